@@ -1,0 +1,47 @@
+#include "app/application.h"
+
+#include "app/lumora.h"
+#include "app/paths.h"
+#include "platform/sessionregistration.h"
+#include "platform/unixsignalwatcher.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcApp, "lumora.app")
+
+void initLumoraResources()
+{
+    Q_INIT_RESOURCE(lumora);
+}
+
+int runLumora(int argc, char** argv)
+{
+    initLumoraResources();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumora"));
+
+    SessionRegistration registration(QString::fromLatin1(Paths::serviceName),
+                                     QString::fromLatin1(Paths::versionWord));
+    if (!registration.initialize())
+        return 1;
+
+    int status = 0;
+    {
+        auto window = std::make_unique<Lumora>();
+
+        // A signal from the platform ends the loop the same way closing the window does.
+        UnixSignalWatcher signals;
+        QObject::connect(&signals, &UnixSignalWatcher::signalReceived, &app, [](int sig) {
+            qCDebug(lcApp) << "signal" << sig << "received, quitting";
+            QCoreApplication::quit();
+        });
+
+        status = app.exec();
+        registration.deinitialize();
+        window.reset();
+    }
+    return status;
+}

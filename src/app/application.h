@@ -1,0 +1,11 @@
+#ifndef APPLICATION_H
+#define APPLICATION_H
+
+// Registers resources compiled into lumora_core; call before the first use of ":/" paths.
+void initLumoraResources();
+
+// The whole life of the browser process: application object, session registration, main window,
+// event loop, unregistration, teardown. Returns the event loop's status, or 1 when registration fails.
+int runLumora(int argc, char** argv);
+
+#endif

@@ -1,0 +1,62 @@
+#ifndef LUMORA_H
+#define LUMORA_H
+
+#include <QGraphicsWidget>
+#include <QPointer>
+#include <QString>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class QGraphicsView;
+class QSettings;
+
+// The one top-level controller: owns the scene, the full-screen view and every long-lived object,
+// and wires their signals together.
+class Lumora : public QGraphicsWidget
+{
+    Q_OBJECT
+public:
+    explicit Lumora(QGraphicsItem* parent = nullptr);
+    ~Lumora() override;
+
+    // The single main window of the process, or null before it is built and after it is gone.
+    static Lumora* instance();
+
+    // File name of the long-lived settings object, or "settings.ini" while it does not exist.
+    static QString settingsFileName();
+
+    QString helpHtml() const { return helpHtml_; }
+    QGraphicsScene* scene() const { return graphicsScene_; }
+    QGraphicsView* view() const { return graphicsView_; }
+    QSettings* settings() const { return settings_; }
+    bool isPortrait() const { return portrait_; }
+
+signals:
+    void privateBrowsingMode(bool state);
+    void orientationChanged(int orientation);
+
+public slots:
+    void rotate(int orient);
+    // The page view's "Full screen" action: 800 x 480 full screen or 800 x 424 windowed.
+    void setFullScreen(bool fullScreen);
+
+private:
+    void buildHelpHtml();
+    void openSettings();
+    void relayout();
+
+    QPointer<QGraphicsScene> graphicsScene_;
+    QPointer<QGraphicsView> graphicsView_;
+    // Workspace, orientation, page views, bars, history, RSS reader and certificate store
+    // join here as their subsystems arrive.
+    QString helpHtml_;
+    QSettings* settings_ = nullptr;
+    QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
+    QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
+    QGraphicsProxyWidget* settingsDialogProxy_ = nullptr;
+    QGraphicsProxyWidget* rssDialogProxy_ = nullptr;
+    bool loading_ = false;
+    bool portrait_ = false;
+};
+
+#endif

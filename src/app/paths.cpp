@@ -1,0 +1,37 @@
+#include "app/paths.h"
+
+#include <QDir>
+
+namespace Paths {
+
+QString installDirectory()
+{
+    return QStringLiteral(LUMORA_INSTALL_DIR);
+}
+
+QString certificatesDirectory()
+{
+    return installDirectory() + QStringLiteral("/certificates");
+}
+
+QString dataDirectory()
+{
+    return QDir::homePath() + QStringLiteral("/.lumora");
+}
+
+QString helpPageFile()
+{
+    return dataDirectory() + QStringLiteral("/help.html");
+}
+
+QString historyFile()
+{
+    return dataDirectory() + QStringLiteral("/history");
+}
+
+QString cookiesFile()
+{
+    return dataDirectory() + QStringLiteral("/cookies.ini");
+}
+
+} // namespace Paths

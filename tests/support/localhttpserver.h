@@ -1,0 +1,65 @@
+#ifndef LOCALHTTPSERVER_H
+#define LOCALHTTPSERVER_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+// A small HTTP/1.1 server on 127.0.0.1 (a free port) that serves fixed routes and records every
+// request, for tests that load pages through the real network stack.
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path; // with query
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+        QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    };
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "text/html; charset=utf-8";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. Set-Cookie
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit LocalHttpServer(QObject* parent = nullptr);
+
+    bool start();
+    quint16 port() const;
+    // "http://127.0.0.1:PORT" followed by path.
+    QUrl url(const QString& path) const;
+
+    // Unknown paths answer 404 with an empty body.
+    void setRoute(const QByteArray& path, const QByteArray& body,
+                  const QByteArray& contentType = "text/html; charset=utf-8");
+    void setRoute(const QByteArray& path, const Response& response);
+    void setHandler(const QByteArray& path, Handler handler);
+
+    QList<Request> requests() const { return requests_; }
+    QList<Request> requestsFor(const QByteArray& path) const;
+    void clearRequests() { requests_.clear(); }
+
+signals:
+    void requestReceived(const QByteArray& path);
+
+private:
+    void onNewConnection();
+    void processBuffer(class QTcpSocket* socket);
+
+    QTcpServer server_;
+    QHash<QByteArray, Handler> handlers_;
+    QList<Request> requests_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+};
+
+#endif

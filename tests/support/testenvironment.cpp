@@ -1,0 +1,42 @@
+#include "testenvironment.h"
+
+#include <QDir>
+
+static TestEnvironment* currentEnvironment = nullptr;
+
+TestEnvironment::TestEnvironment()
+{
+    originalDirectory_ = QDir::currentPath();
+    currentEnvironment = this;
+    reset();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    QDir::setCurrent(originalDirectory_);
+    currentEnvironment = nullptr;
+}
+
+void TestEnvironment::reset()
+{
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lumora-test-XXXXXX"));
+    QDir(dir_->path()).mkpath(QStringLiteral("home"));
+    QDir(dir_->path()).mkpath(QStringLiteral("work"));
+    qputenv("HOME", home().toLocal8Bit());
+    QDir::setCurrent(workingDirectory());
+}
+
+QString TestEnvironment::home() const
+{
+    return dir_->path() + QStringLiteral("/home");
+}
+
+QString TestEnvironment::workingDirectory() const
+{
+    return dir_->path() + QStringLiteral("/work");
+}
+
+TestEnvironment* TestEnvironment::current()
+{
+    return currentEnvironment;
+}
