@@ -33,8 +33,8 @@ int runLumora(int argc, char** argv)
         auto window = std::make_unique<Lumora>();
 
         // A signal from the platform ends the loop the same way closing the window does.
-        UnixSignalWatcher signals;
-        QObject::connect(&signals, &UnixSignalWatcher::signalReceived, &app, [](int sig) {
+        UnixSignalWatcher signalWatcher;
+        QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int sig) {
             qCDebug(lcApp) << "signal" << sig << "received, quitting";
             QCoreApplication::quit();
         });

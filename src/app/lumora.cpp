@@ -56,7 +56,10 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
                                        | Qt::ImhNoPredictiveText);
     graphicsView_->setScene(graphicsScene_);
     graphicsView_->setRenderHint(QPainter::Antialiasing, true);
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     graphicsView_->setRenderHint(QPainter::HighQualityAntialiasing, true);
+    QT_WARNING_POP
     graphicsView_->setGeometry(0, 0, 800, 480);
     graphicsView_->setResizeAnchor(QGraphicsView::NoAnchor);
     graphicsView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

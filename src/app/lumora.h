@@ -6,8 +6,8 @@
 #include <QString>
 
 class QGraphicsProxyWidget;
-class QGraphicsScene;
-class QGraphicsView;
+#include <QGraphicsScene>
+#include <QGraphicsView>
 class QSettings;
 
 // The one top-level controller: owns the scene, the full-screen view and every long-lived object,
