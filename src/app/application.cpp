@@ -21,6 +21,11 @@ int runLumora(int argc, char** argv)
 {
     initLumoraResources();
     QApplication app(argc, argv);
+    return runBrowser();
+}
+
+int runBrowser()
+{
     QCoreApplication::setApplicationName(QStringLiteral("lumora"));
 
     SessionRegistration registration(QString::fromLatin1(Paths::serviceName),
@@ -28,20 +33,19 @@ int runLumora(int argc, char** argv)
     if (!registration.initialize())
         return 1;
 
-    int status = 0;
-    {
-        auto window = std::make_unique<Lumora>();
+    auto window = std::make_unique<Lumora>();
 
-        // A signal from the platform ends the loop the same way closing the window does.
-        UnixSignalWatcher signalWatcher;
-        QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &app, [](int sig) {
-            qCDebug(lcApp) << "signal" << sig << "received, quitting";
-            QCoreApplication::quit();
-        });
+    // A signal from the platform ends the loop the same way closing the window does, so the
+    // teardown below (and every file written in it) happens either way.
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, qApp, [](int sig) {
+        qCDebug(lcApp) << "signal" << sig << "received, quitting";
+        QCoreApplication::quit();
+    });
 
-        status = app.exec();
-        registration.deinitialize();
-        window.reset();
-    }
+    const int status = QCoreApplication::exec();
+    registration.deinitialize();
+    window.reset();
+    qCDebug(lcApp) << "teardown done";
     return status;
 }

@@ -4,8 +4,12 @@
 // Registers resources compiled into lumora_core; call before the first use of ":/" paths.
 void initLumoraResources();
 
-// The whole life of the browser process: application object, session registration, main window,
-// event loop, unregistration, teardown. Returns the event loop's status, or 1 when registration fails.
+// The whole life of the browser process: application object, then runBrowser().
 int runLumora(int argc, char** argv);
+
+// With the application object in place: session registration, main window, event loop,
+// unregistration, teardown. Returns the event loop's status, or 1 when registration fails
+// (then no window is built).
+int runBrowser();
 
 #endif

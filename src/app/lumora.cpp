@@ -22,21 +22,21 @@ static const struct {
     const char* placeholder;
     const char* image;
 } helpImages[] = {
-    {"MENU_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/showbutton.png"},
-    {"RELOAD_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/reload.png"},
-    {"STOP_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/alternate_stop.png"},
-    {"SETTINGS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/settings.png"},
-    {"BACK_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/back.png"},
-    {"FORWARD_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/forward.png"},
-    {"RSS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/rss.png"},
-    {"BOOKMARKS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/bookmarks.png"},
-    {"ROTATE_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/portrait.png"},
-    {"APPICON_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/appicon.png"},
-    {"VELKO_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/velko_logo.png"},
-    {"ADDBOOKMARK_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/addbookmark.png"},
-    {"CLOSE_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/close.png"},
-    {"HELP_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/help.png"},
-    {"MULTIWINDOW_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/icon_multiwindow.png"},
+    { "MENU_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/showbutton.png" },
+    { "RELOAD_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/reload.png" },
+    { "STOP_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/alternate_stop.png" },
+    { "SETTINGS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/settings.png" },
+    { "BACK_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/back.png" },
+    { "FORWARD_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/forward.png" },
+    { "RSS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/rss.png" },
+    { "BOOKMARKS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/bookmarks.png" },
+    { "ROTATE_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/portrait.png" },
+    { "APPICON_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/appicon.png" },
+    { "VELKO_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/velko_logo.png" },
+    { "ADDBOOKMARK_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/addbookmark.png" },
+    { "CLOSE_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/close.png" },
+    { "HELP_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/help.png" },
+    { "MULTIWINDOW_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/icon_multiwindow.png" },
 };
 
 Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
@@ -132,7 +132,8 @@ void Lumora::buildHelpHtml()
 
 void Lumora::openSettings()
 {
-    settings_ = new QSettings(QString::fromLatin1(Paths::settingsFileName), QSettings::IniFormat, this);
+    settings_
+        = new QSettings(QString::fromLatin1(Paths::settingsFileName), QSettings::IniFormat, this);
     settings_->setObjectName(QStringLiteral("settings_"));
     if (!settings_->contains(QStringLiteral("DefaultZoomingLevel")))
         settings_->setValue(QStringLiteral("DefaultZoomingLevel"), 1);
@@ -177,8 +178,8 @@ void Lumora::relayout()
 {
     const QRectF rect = graphicsScene_->sceneRect();
     // Workspace, bars, show buttons and zoom slider are placed here as they arrive.
-    for (QGraphicsProxyWidget* proxy :
-         {settingsDialogProxy_, bookmarksDialogProxy_, addBookmarkDialogProxy_, rssDialogProxy_}) {
+    for (QGraphicsProxyWidget* proxy : { settingsDialogProxy_, bookmarksDialogProxy_,
+                                         addBookmarkDialogProxy_, rssDialogProxy_ }) {
         if (proxy)
             proxy->setGeometry(rect);
     }

@@ -12,8 +12,7 @@ class QSettings;
 
 // The one top-level controller: owns the scene, the full-screen view and every long-lived object,
 // and wires their signals together.
-class Lumora : public QGraphicsWidget
-{
+class Lumora : public QGraphicsWidget {
     Q_OBJECT
 public:
     explicit Lumora(QGraphicsItem* parent = nullptr);

@@ -38,11 +38,12 @@ bool SessionRegistration::initialize()
         return true;
     // Another instance may own the name already; the browser still runs, as the launcher
     // only uses the name to find a running instance.
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        iface->registerService(serviceName_, QDBusConnectionInterface::QueueService,
-                               QDBusConnectionInterface::AllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
+        = iface->registerService(serviceName_, QDBusConnectionInterface::QueueService,
+                                 QDBusConnectionInterface::AllowReplacement);
     if (!reply.isValid()) {
-        qCDebug(lcSession) << "registration of" << serviceName_ << "failed:" << reply.error().message();
+        qCDebug(lcSession) << "registration of" << serviceName_
+                           << "failed:" << reply.error().message();
         return false;
     }
     registered_ = true;

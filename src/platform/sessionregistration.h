@@ -4,9 +4,9 @@
 #include <QString>
 
 // Registers the browser's service name with the desktop session, standing in for the handheld's
-// application framework. Without a reachable session bus registration is skipped and start-up goes on.
-class SessionRegistration
-{
+// application framework. Without a reachable session bus registration is skipped and start-up goes
+// on.
+class SessionRegistration {
 public:
     SessionRegistration(const QString& serviceName, const QString& version);
     ~SessionRegistration();

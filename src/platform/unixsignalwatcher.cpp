@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-static int signalPipe[2] = {-1, -1};
+static int signalPipe[2] = { -1, -1 };
 
 static void writeSignal(int signalNumber)
 {
@@ -33,7 +33,7 @@ UnixSignalWatcher::UnixSignalWatcher(QObject* parent) : QObject(parent)
     action.sa_handler = writeSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
         ::sigaction(sig, &action, nullptr);
 }
 
@@ -42,7 +42,7 @@ UnixSignalWatcher::~UnixSignalWatcher()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
         ::sigaction(sig, &action, nullptr);
 }
 

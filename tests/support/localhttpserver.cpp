@@ -65,13 +65,20 @@ void LocalHttpServer::onNewConnection()
 static QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
     }
 }
 
@@ -114,7 +121,7 @@ void LocalHttpServer::processBuffer(QTcpSocket* socket)
         }
 
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                           + reasonPhrase(response.status) + "\r\n";
+            + reasonPhrase(response.status) + "\r\n";
         reply += "Content-Type: " + response.contentType + "\r\n";
         reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         reply += "Cache-Control: no-store\r\n";

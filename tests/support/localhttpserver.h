@@ -13,8 +13,7 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) that serves fixed routes and records every
 // request, for tests that load pages through the real network stack.
-class LocalHttpServer : public QObject
-{
+class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
     struct Request {

@@ -19,7 +19,8 @@ TestEnvironment::~TestEnvironment()
 
 void TestEnvironment::reset()
 {
-    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lumora-test-XXXXXX"));
+    dir_
+        = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lumora-test-XXXXXX"));
     QDir(dir_->path()).mkpath(QStringLiteral("home"));
     QDir(dir_->path()).mkpath(QStringLiteral("work"));
     qputenv("HOME", home().toLocal8Bit());

@@ -8,8 +8,7 @@
 
 // Gives a test process a fresh, empty HOME and working directory, so no test touches the real
 // home directory or leaves files behind.
-class TestEnvironment
-{
+class TestEnvironment {
 public:
     TestEnvironment();
     ~TestEnvironment();
