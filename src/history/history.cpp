@@ -1,0 +1,163 @@
+#include "history/history.h"
+
+#include "app/paths.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
+
+// The file keeps the layout older versions wrote: Qt 4 streams, a QDate as a quint32 Julian day.
+static constexpr QDataStream::Version fileStreamVersion = QDataStream::Qt_4_6;
+
+History::History(QObject* parent) : QWebHistoryInterface(parent), fileName_(Paths::historyFile())
+{
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(saveDelayMs);
+    connect(&saveTimer_, &QTimer::timeout, this, &History::save);
+    QWebHistoryInterface::setDefaultInterface(this);
+}
+
+History::~History()
+{
+    saveTimer_.stop();
+    save();
+}
+
+void History::addHistoryEntry(const QString& url)
+{
+    qCDebug(lcHistory) << "History::addHistoryEntry";
+    const int before = items_.size();
+    addItem(HistoryItem(url, QDateTime::currentDateTime()));
+    if (items_.size() != before)
+        scheduleSave();
+}
+
+bool History::historyContains(const QString& url) const
+{
+    return urls_.contains(url);
+}
+
+void History::addItem(const HistoryItem& item)
+{
+    if (item.url.isEmpty())
+        return;
+    // One entry per address per day.
+    const QPair<QString, qint64> visit(item.url, item.dateTime.date().toJulianDay());
+    if (visitDays_.contains(visit))
+        return;
+    visitDays_.insert(visit);
+    urls_.insert(item.url);
+    items_.append(item);
+    emit HistoryChanged(item.url);
+
+    // The completer also learns the address without its scheme, for typing "host/path".
+    if (item.url.startsWith(QLatin1String("http://"))) {
+        const QUrl url(item.url);
+        const QString hostAndPath = url.host() + url.path();
+        if (!hostAndPath.isEmpty())
+            emit HistoryChanged(hostAndPath);
+    }
+}
+
+void History::load()
+{
+    QFile file(fileName_);
+    if (!file.exists()) {
+        fileState_ = FileState::Loaded;
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Left alone: writing our few visits over it would lose everything it holds.
+        qCDebug(lcHistory) << "History::load: cannot read" << fileName_ << file.errorString();
+        fileState_ = FileState::Unreadable;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    fileState_ = FileState::Loaded;
+
+    QDataStream in(bytes);
+    in.setVersion(fileStreamVersion);
+    int records = 0;
+    while (!in.atEnd()) {
+        HistoryItem item;
+        in >> item.title >> item.url >> item.dateTime;
+        if (in.status() != QDataStream::Ok || !item.dateTime.isValid()) {
+            // Keep what was read; set the unreadable bytes aside before the next save replaces
+            // the file, so nothing of the user's is thrown away unseen.
+            qCDebug(lcHistory) << "History::load: damaged history file after" << records
+                               << "records";
+            const QString aside = fileName_ + QStringLiteral(".damaged");
+            QFile::remove(aside);
+            if (!QFile::copy(fileName_, aside))
+                qCDebug(lcHistory) << "History::load: cannot keep a copy in" << aside;
+            break;
+        }
+        addItem(item);
+        ++records;
+    }
+}
+
+bool History::save()
+{
+    saveTimer_.stop();
+    if (fileState_ != FileState::Loaded && QFile::exists(fileName_)) {
+        qCDebug(lcHistory) << "History::save: not replacing a history file that was not read";
+        return false;
+    }
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    QSaveFile file(fileName_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCDebug(lcHistory) << "History::save: cannot write" << fileName_ << file.errorString();
+        return false;
+    }
+    QDataStream out(&file);
+    out.setVersion(fileStreamVersion);
+    for (const HistoryItem& item : qAsConst(items_))
+        out << item.title << item.url << item.dateTime;
+    if (out.status() != QDataStream::Ok || !file.commit()) {
+        qCDebug(lcHistory) << "History::save: writing" << fileName_ << "failed"
+                           << file.errorString();
+        return false;
+    }
+    // The file now holds exactly what is in memory, so later saves may replace it.
+    fileState_ = FileState::Loaded;
+    return true;
+}
+
+void History::scheduleSave()
+{
+    // Not restarted by later visits: a steady stream of visits must not postpone the save forever.
+    if (!saveTimer_.isActive())
+        saveTimer_.start();
+}
+
+QStringList History::urls() const
+{
+    QStringList list;
+    list.reserve(items_.size());
+    for (const HistoryItem& item : items_)
+        list.append(item.url);
+    return list;
+}
+
+QList<HistoryItem> History::items() const
+{
+    return items_;
+}
+
+void History::clear()
+{
+    items_.clear();
+    urls_.clear();
+    visitDays_.clear();
+    emit HistoryCleared();
+    // Cleared history must not come back after a crash.
+    save();
+}

@@ -1,0 +1,61 @@
+#ifndef HISTORY_H
+#define HISTORY_H
+
+#include "history/historyitem.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QWebHistoryInterface>
+
+// The global visit history: the web engine reports visits here and asks it which links were
+// visited; new addresses go to the completer through HistoryChanged. Kept in the history file.
+//
+// Give it a parent: the engine deletes a parentless default interface when another one is set.
+class History : public QWebHistoryInterface {
+    Q_OBJECT
+public:
+    // How long after a new visit the file is written again, so a crash costs at most this much.
+    static constexpr int saveDelayMs = 3000;
+
+    explicit History(QObject* parent = nullptr);
+    ~History() override;
+
+    void addHistoryEntry(const QString& url) override;
+    bool historyContains(const QString& url) const override;
+
+    // Reads the history file; called once, after HistoryChanged is connected.
+    void load();
+    // Writes the history file atomically. False when nothing was written.
+    bool save();
+
+    QStringList urls() const;
+    QList<HistoryItem> items() const;
+    QString fileName() const { return fileName_; }
+
+signals:
+    void HistoryChanged(const QString& newItem);
+    void HistoryCleared();
+
+public slots:
+    void clear();
+
+private:
+    // The state of the file as load() left it; only a file we read (or none) may be replaced.
+    enum class FileState { NotLoaded, Loaded, Unreadable };
+
+    void addItem(const HistoryItem& item);
+    void scheduleSave();
+
+    QList<HistoryItem> items_;
+    // Addresses seen on any day, and (address, day) pairs, so neither look-up walks the list.
+    QSet<QString> urls_;
+    QSet<QPair<QString, qint64>> visitDays_;
+    QString fileName_;
+    FileState fileState_ = FileState::NotLoaded;
+    QTimer saveTimer_;
+};
+
+#endif
