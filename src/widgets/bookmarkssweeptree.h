@@ -1,0 +1,25 @@
+#ifndef BOOKMARKSSWEEPTREE_H
+#define BOOKMARKSSWEEPTREE_H
+
+#include <QTreeView>
+
+class Scroller;
+
+// Tree view of the bookmarks dialog and the settings dialog's history, scrolled by finger sweeps.
+class BookmarksSweepTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit BookmarksSweepTree(QWidget* parent = nullptr);
+
+    Scroller* scroller() const { return scroller_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    Scroller* scroller_;
+};
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef INPUTDIALOG_H
+#define INPUTDIALOG_H
+
+#include <QDialog>
+#include <QLineEdit>
+
+namespace Ui {
+class InputDialogClass;
+}
+
+// Finger-sized text question with yes and back buttons.
+class InputDialog : public QDialog {
+    Q_OBJECT
+public:
+    InputDialog(QWidget* parent, const QString& title, const QString& label);
+    ~InputDialog() override;
+
+    // Runs modally and returns the typed text, also when the user went back (then *ok is false).
+    // x and y, unless -1, move the dialog's left and top edges while its right and bottom stay.
+    static QString getText(QWidget* parent, bool* ok, const QString& title, const QString& label,
+                           QLineEdit::EchoMode mode = QLineEdit::Normal,
+                           const QString& text = QString(), int x = -1, int y = -1);
+
+private slots:
+    void yesButtonClicked();
+    void noButtonClicked();
+
+private:
+    Ui::InputDialogClass* ui_;
+    bool accepted_ = false;
+};
+
+#endif

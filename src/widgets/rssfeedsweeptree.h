@@ -1,0 +1,25 @@
+#ifndef RSSFEEDSWEEPTREE_H
+#define RSSFEEDSWEEPTREE_H
+
+#include <QTreeView>
+
+class Scroller;
+
+// Tree view of the RSS dialog, scrolled by finger sweeps like every other list.
+class RssFeedSweepTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit RssFeedSweepTree(QWidget* parent = nullptr);
+
+    Scroller* scroller() const { return scroller_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    Scroller* scroller_;
+};
+
+#endif
