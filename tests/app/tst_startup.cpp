@@ -118,7 +118,7 @@ void TestStartup::helpHtmlHasEveryImage()
         QImage image;
         QVERIFY2(image.loadFromData(png, "PNG"), "a data URL does not hold a PNG");
     }
-    QVERIFY(images >= 1);
+    QVERIFY(images >= 15);
 }
 
 void TestStartup::sceneAndViewAtStart()
