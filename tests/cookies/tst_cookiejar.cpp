@@ -1,0 +1,358 @@
+#include "lumoratest.h"
+
+#include "app/paths.h"
+#include "cookies/cookiejar.h"
+#include "cookies/cookiestorage.h"
+#include "localhttpserver.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+
+namespace {
+
+QByteArray streamBytes(quint32 version, quint32 count, const QList<QByteArray>& entries)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << version << count;
+    for (const QByteArray& entry : entries)
+        stream << entry;
+    return bytes;
+}
+
+QStringList names(const QList<QNetworkCookie>& cookies)
+{
+    QStringList result;
+    for (const QNetworkCookie& cookie : cookies)
+        result << QString::fromLatin1(cookie.name());
+    result.sort();
+    return result;
+}
+
+QNetworkCookie cookie(const QByteArray& name, const QDateTime& expires = QDateTime())
+{
+    QNetworkCookie c(name, "value-" + name);
+    c.setDomain(QStringLiteral("127.0.0.1"));
+    c.setPath(QStringLiteral("/"));
+    c.setExpirationDate(expires);
+    return c;
+}
+
+// Whole seconds: the raw cookie form keeps no milliseconds.
+QDateTime nextYear()
+{
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC).addYears(1);
+}
+
+QStringList namesInFile()
+{
+    return names(CookieStorage(Paths::dataDirectory()).load());
+}
+
+// A browser session in miniature: a network access manager that owns the jar, as in the app.
+struct Session {
+    QNetworkAccessManager manager;
+    CookieJar* jar = new CookieJar;
+    Session() { manager.setCookieJar(jar); }
+
+    void get(const QUrl& url)
+    {
+        QNetworkReply* reply = manager.get(QNetworkRequest(url));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        reply->deleteLater();
+    }
+};
+
+} // namespace
+
+class TestCookieJar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void readsTheStreamForm_data();
+    void readsTheStreamForm();
+    void writesTheStreamBytes();
+    void fileIsTheIniThatQSettingsWrites();
+
+    void persistentCookiesSurviveARestart();
+    void disabledCookiesAreNeitherStoredNorSent();
+    void expiredCookiesAreDropped();
+    void privateBrowsingLeavesNoCookiesBehind_data();
+    void privateBrowsingLeavesNoCookiesBehind();
+    void clearEmptiesTheFile_data();
+    void clearEmptiesTheFile();
+    void persistentCookieReachesTheFileWhileRunning();
+    void unreadableFileIsKeptUntilThereIsSomethingToSave();
+
+private:
+    void serveCookies();
+    QByteArray cookieHeaderOf(const QByteArray& path);
+
+    std::unique_ptr<LocalHttpServer> server_;
+};
+
+void TestCookieJar::initTestCase()
+{
+    server_ = std::make_unique<LocalHttpServer>();
+    QVERIFY(server_->start());
+    serveCookies();
+}
+
+void TestCookieJar::init()
+{
+    TestEnvironment::current()->reset();
+    server_->clearRequests();
+}
+
+void TestCookieJar::serveCookies()
+{
+    LocalHttpServer::Response both;
+    both.body = "<html>cookies</html>";
+    both.headers << qMakePair(QByteArray("Set-Cookie"),
+                              QByteArray("persist=p1; Max-Age=86400; Path=/"))
+                 << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=s1; Path=/"));
+    server_->setRoute("/set", both);
+    LocalHttpServer::Response later;
+    later.body = "<html>later</html>";
+    later.headers << qMakePair(QByteArray("Set-Cookie"),
+                               QByteArray("later=l1; Max-Age=86400; Path=/"));
+    server_->setRoute("/later", later);
+    server_->setRoute("/check", "<html>check</html>");
+}
+
+// The cookies the last request for path carried, sorted: "a=1; b=2".
+QByteArray TestCookieJar::cookieHeaderOf(const QByteArray& path)
+{
+    const QList<LocalHttpServer::Request> requests = server_->requestsFor(path);
+    if (requests.isEmpty())
+        return "<no request>";
+    QList<QByteArray> cookies = requests.last().header("cookie").split(';');
+    for (QByteArray& cookie : cookies)
+        cookie = cookie.trimmed();
+    std::sort(cookies.begin(), cookies.end());
+    return cookies.join("; ");
+}
+
+void TestCookieJar::readsTheStreamForm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray a = "a=1; domain=example.com; path=/";
+    const QByteArray b = "b=2; expires=Fri, 01-Jan-2100 00:00:00 GMT; domain=example.com; path=/";
+    QTest::newRow("two cookies") << streamBytes(23, 2, { a, b }) << QStringList { "a", "b" };
+    QTest::newRow("other version") << streamBytes(22, 2, { a, b }) << QStringList();
+    QTest::newRow("count zero") << streamBytes(23, 0, { a, b }) << QStringList();
+    QTest::newRow("count past the data") << streamBytes(23, 1000000, { a }) << QStringList { "a" };
+    QTest::newRow("truncated entry")
+        << streamBytes(23, 2, { a, b }).chopped(10) << QStringList { "a" };
+    QTest::newRow("empty entry skipped")
+        << streamBytes(23, 2, { QByteArray(), b }) << QStringList { "b" };
+    QTest::newRow("no data") << QByteArray() << QStringList();
+}
+
+void TestCookieJar::readsTheStreamForm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QDataStream stream(bytes);
+    QList<QNetworkCookie> cookies { cookie("stale") };
+    CookieStorage::readCookies(stream, cookies);
+    QCOMPARE(names(cookies), expected);
+}
+
+void TestCookieJar::writesTheStreamBytes()
+{
+    QNetworkCookie c("a", "1");
+    c.setDomain(QStringLiteral("example.com"));
+    c.setPath(QStringLiteral("/"));
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    CookieStorage::writeCookies(stream, { c });
+    const QByteArray raw = "a=1; domain=example.com; path=/";
+    QCOMPARE(bytes.toHex(),
+             QByteArray("00000017" // version
+                        "00000001" // count
+                        "0000001f") // byte array length
+                 + raw.toHex());
+}
+
+void TestCookieJar::fileIsTheIniThatQSettingsWrites()
+{
+    const QList<QNetworkCookie> cookies { cookie("one", nextYear()), cookie("two", nextYear()) };
+    CookieStorage storage(Paths::dataDirectory());
+    QVERIFY(storage.save(cookies));
+    QVERIFY(storage.save(cookies)); // replacing an existing file
+
+    // The same list written by QSettings itself gives the same bytes...
+    const QString reference = TestEnvironment::current()->workingDirectory() + "/reference.ini";
+    {
+        QSettings settings(reference, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("cookies"), QVariant::fromValue(cookies));
+    }
+    QFile ours(Paths::cookiesFile());
+    QFile theirs(reference);
+    QVERIFY(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ours.readAll();
+    QVERIFY(bytes.startsWith(
+        "[General]\ncookies=\"@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<QNetworkCookie>"));
+    QCOMPARE(bytes, theirs.readAll());
+
+    // ...QSettings reads ours back, and no temporary file is left beside it.
+    QSettings reader(Paths::cookiesFile(), QSettings::IniFormat);
+    QCOMPARE(reader.value(QStringLiteral("cookies")).value<QList<QNetworkCookie>>(), cookies);
+    QCOMPARE(QDir(Paths::dataDirectory()).entryList(QDir::Files), QStringList { "cookies.ini" });
+}
+
+void TestCookieJar::persistentCookiesSurviveARestart()
+{
+    {
+        Session first;
+        first.get(server_->url("/set"));
+        first.get(server_->url("/check"));
+        QCOMPARE(cookieHeaderOf("/check"), QByteArray("persist=p1; session=s1"));
+    }
+    QCOMPARE(namesInFile(), QStringList { "persist" });
+
+    Session second;
+    second.get(server_->url("/check"));
+    QCOMPARE(cookieHeaderOf("/check"), QByteArray("persist=p1"));
+}
+
+void TestCookieJar::disabledCookiesAreNeitherStoredNorSent()
+{
+    {
+        QSettings settings(Paths::settingsFileName, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Cookies"), false);
+    }
+    CookieStorage(Paths::dataDirectory()).save({ cookie("old", nextYear()) });
+    {
+        Session session;
+        QVERIFY(!session.jar->cookiesEnabled());
+        session.get(server_->url("/set"));
+        session.get(server_->url("/check"));
+        QCOMPARE(cookieHeaderOf("/check"), QByteArray());
+    }
+    QCOMPARE(namesInFile(), QStringList { "old" });
+
+    // Switching the setting off later empties the jar.
+    {
+        QSettings settings(Paths::settingsFileName, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Cookies"), true);
+    }
+    Session session;
+    session.get(server_->url("/set"));
+    session.jar->setCookiesEnabled(false);
+    session.jar->setCookiesEnabled(true);
+    session.get(server_->url("/check"));
+    QCOMPARE(cookieHeaderOf("/check"), QByteArray());
+}
+
+void TestCookieJar::expiredCookiesAreDropped()
+{
+    const QDateTime yesterday = QDateTime::currentDateTimeUtc().addDays(-1);
+    CookieStorage(Paths::dataDirectory())
+        .save({ cookie("stale", yesterday), cookie("fresh", nextYear()) });
+    {
+        Session session;
+        session.get(server_->url("/check"));
+        QCOMPARE(cookieHeaderOf("/check"), QByteArray("fresh=value-fresh"));
+    }
+    QCOMPARE(namesInFile(), QStringList { "fresh" });
+}
+
+void TestCookieJar::privateBrowsingLeavesNoCookiesBehind_data()
+{
+    QTest::addColumn<bool>("leaveBeforeExit");
+    QTest::newRow("left before exit") << true;
+    QTest::newRow("exit while private") << false;
+}
+
+void TestCookieJar::privateBrowsingLeavesNoCookiesBehind()
+{
+    QFETCH(bool, leaveBeforeExit);
+    {
+        Session session;
+        session.get(server_->url("/set"));
+        session.jar->setPrivateBrowsing(true);
+        // Entering writes what was there before.
+        QCOMPARE(namesInFile(), QStringList { "persist" });
+
+        session.get(server_->url("/later"));
+        session.get(server_->url("/check"));
+        QCOMPARE(cookieHeaderOf("/check"), QByteArray("later=l1; persist=p1; session=s1"));
+        QTest::qWait(CookieJar::saveDelayMs + 500); // no delayed write may happen meanwhile
+        QCOMPARE(namesInFile(), QStringList { "persist" });
+
+        if (leaveBeforeExit) {
+            session.jar->setPrivateBrowsing(false);
+            session.get(server_->url("/check"));
+            QCOMPARE(cookieHeaderOf("/check"), QByteArray("persist=p1"));
+        }
+    }
+    QCOMPARE(namesInFile(), QStringList { "persist" });
+}
+
+void TestCookieJar::clearEmptiesTheFile_data()
+{
+    QTest::addColumn<bool>("privately");
+    QTest::newRow("normal") << false;
+    QTest::newRow("during private browsing") << true;
+}
+
+void TestCookieJar::clearEmptiesTheFile()
+{
+    QFETCH(bool, privately);
+    CookieStorage(Paths::dataDirectory()).save({ cookie("old", nextYear()) });
+    {
+        Session session;
+        session.get(server_->url("/set"));
+        session.jar->setPrivateBrowsing(privately);
+        session.jar->clear();
+        // Leaving private browsing reloads the file: the cleared cookies must not come back.
+        session.jar->setPrivateBrowsing(false);
+        session.get(server_->url("/check"));
+        QCOMPARE(cookieHeaderOf("/check"), QByteArray());
+    }
+    QSettings file(Paths::cookiesFile(), QSettings::IniFormat);
+    const QVariant stored = file.value(QStringLiteral("cookies"));
+    QVERIFY(stored.isValid());
+    QCOMPARE(stored.value<QList<QNetworkCookie>>(), QList<QNetworkCookie>());
+}
+
+void TestCookieJar::persistentCookieReachesTheFileWhileRunning()
+{
+    Session session;
+    session.get(server_->url("/set"));
+    // No orderly shutdown: the delayed write alone puts it on disk.
+    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), QStringList { "persist" },
+                              CookieJar::saveDelayMs + 3000);
+
+    session.jar->setPrivateBrowsing(true);
+    session.jar->setPrivateBrowsing(false);
+    session.get(server_->url("/later"));
+    QTRY_COMPARE_WITH_TIMEOUT(namesInFile(), (QStringList { "later", "persist" }),
+                              CookieJar::saveDelayMs + 3000);
+}
+
+void TestCookieJar::unreadableFileIsKeptUntilThereIsSomethingToSave()
+{
+    QDir().mkpath(Paths::dataDirectory());
+    QFile file(Paths::cookiesFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\ncookies=@Variant(garbage\n");
+    file.close();
+    {
+        Session session;
+        session.get(server_->url("/check"));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[General]\ncookies=@Variant(garbage\n"));
+}
+
+LUMORA_TEST_MAIN(TestCookieJar)
+#include "tst_cookiejar.moc"
