@@ -7,6 +7,15 @@ LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent)
     connect(&server_, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
 }
 
+LocalHttpServer::~LocalHttpServer()
+{
+    // Sockets still open (a client's kept-alive connections) die after our members; their
+    // disconnected() must not reach the handlers that use those members.
+    const QList<QTcpSocket*> sockets = server_.findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets)
+        disconnect(socket, nullptr, this, nullptr);
+}
+
 bool LocalHttpServer::start()
 {
     return server_.listen(QHostAddress::LocalHost, 0);

@@ -32,6 +32,7 @@ public:
     using Handler = std::function<Response(const Request&)>;
 
     explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
 
     bool start();
     quint16 port() const;
