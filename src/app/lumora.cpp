@@ -1,6 +1,7 @@
 #include "app/lumora.h"
 
 #include "app/paths.h"
+#include "device/orientation.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,7 +42,8 @@ static const struct {
 
 Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 {
-    // 1. Tab workspace and orientation source: added with the browsing surface and orientation.
+    // 1. Tab workspace: added with the browsing surface. Orientation source: samples from now on.
+    orientation_ = new Orientation();
 
     // 2. Scene.
     graphicsScene_ = new QGraphicsScene(this);
@@ -79,7 +81,10 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     // 10. Settings.
     openSettings();
 
-    // 11. RSS reader and 12. certificate store: added with their subsystems.
+    // 11. RSS reader: added with its subsystem. The device turns the interface.
+    connect(orientation_, &Orientation::orientationChanged, this, &Lumora::rotate);
+
+    // 12. Certificate store: added with its subsystem.
 
     // 13. Per-user data directory; an existing directory is fine.
     QDir().mkdir(QDir(Paths::dataDirectory()).absolutePath());
@@ -87,6 +92,9 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 
 Lumora::~Lumora()
 {
+    // Stops the sampling thread before anything it could turn is gone.
+    delete orientation_;
+    orientation_ = nullptr;
     delete settings_;
     settings_ = nullptr;
     // The network access manager and the trusted hosts manager are shut down here once they exist.

@@ -9,6 +9,7 @@ class QGraphicsProxyWidget;
 #include <QGraphicsScene>
 #include <QGraphicsView>
 class QSettings;
+class Orientation;
 
 // The one top-level controller: owns the scene, the full-screen view and every long-lived object,
 // and wires their signals together.
@@ -29,6 +30,7 @@ public:
     QGraphicsView* view() const { return graphicsView_; }
     QSettings* settings() const { return settings_; }
     bool isPortrait() const { return portrait_; }
+    Orientation* orientation() const { return orientation_; }
 
 signals:
     void privateBrowsingMode(bool state);
@@ -46,6 +48,7 @@ private:
 
     QPointer<QGraphicsScene> graphicsScene_;
     QPointer<QGraphicsView> graphicsView_;
+    Orientation* orientation_ = nullptr;
     // Workspace, orientation, page views, bars, history, RSS reader and certificate store
     // join here as their subsystems arrive.
     QString helpHtml_;

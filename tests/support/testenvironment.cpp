@@ -1,5 +1,7 @@
 #include "testenvironment.h"
 
+#include "platform/sensorsource.h"
+
 #include <QDir>
 
 static TestEnvironment* currentEnvironment = nullptr;
@@ -24,12 +26,19 @@ void TestEnvironment::reset()
     QDir(dir_->path()).mkpath(QStringLiteral("home"));
     QDir(dir_->path()).mkpath(QStringLiteral("work"));
     qputenv("HOME", home().toLocal8Bit());
+    // No test reads the machine's real accelerometer; tests that want one put files here.
+    SensorSource::setDefaultRoot(sensorRoot());
     QDir::setCurrent(workingDirectory());
 }
 
 QString TestEnvironment::home() const
 {
     return dir_->path() + QStringLiteral("/home");
+}
+
+QString TestEnvironment::sensorRoot() const
+{
+    return dir_->path() + QStringLiteral("/sensors");
 }
 
 QString TestEnvironment::workingDirectory() const

@@ -18,6 +18,8 @@ public:
 
     QString home() const;
     QString workingDirectory() const;
+    // Root of the fake sensor files (SensorSource's default root while the environment lives).
+    QString sensorRoot() const;
 
     static TestEnvironment* current();
 
