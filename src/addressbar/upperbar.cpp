@@ -1,0 +1,325 @@
+#include "addressbar/upperbar.h"
+
+#include "addressbar/addressbar.h"
+#include "app/lumora.h"
+#include "app/uibutton.h"
+#include "browser/thumbnail.h"
+#include "browser/thumbnailpanel.h"
+
+#include <QAbstractItemView>
+#include <QGraphicsGridLayout>
+#include <QGraphicsLinearLayout>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcUpper, "lumora.addressbar.upperbar")
+
+namespace {
+const char* const stopPng = ":/buttons/data/png/alternate_stop.png";
+
+// One latch per progress band: true while the band's image has not been shown in this load.
+// Shared by the whole program, like the one stop button they drive.
+bool progressLatches[5] = { true, true, true, true, true };
+} // namespace
+
+UpperBar::UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsScene* scene)
+    : QGraphicsWidget(parent)
+{
+    newTabButton_ = new UIButton(this);
+    stopButton_ = new UIButton(this);
+    layout_ = new QGraphicsLinearLayout(Qt::Vertical, this);
+    scene_ = scene;
+
+    addressBar_ = new AddressBar(words, nullptr);
+
+    setGeometryToScene();
+    layout_->setOrientation(Qt::Vertical);
+    setZValue(10.0);
+    hide();
+
+    newTabButton_->setPixmaps(QStringLiteral(":/buttons/data/png/icon_multiwindow.png"), QString(),
+                              QString());
+    connect(newTabButton_, &UIButton::clicked, this, &UpperBar::emitNewTab);
+
+    auto* grid = new QGraphicsGridLayout();
+    addressBar_->setGeometry(QRect(QPoint(55, 2), QPoint(705, 52)));
+    addressBar_->setMouseTracking(false);
+    addressBar_->setAttribute(Qt::WA_Hover, false);
+    addressBar_->setAlignment(Qt::AlignLeft);
+    QFont font = addressBar_->font();
+    font.setPointSize(23);
+    addressBar_->setFont(font);
+    addressBar_->setCompleterFont(font);
+    addressBar_->setFocus(Qt::MouseFocusReason);
+
+    setStopImage(QString::fromLatin1(stopPng));
+    stopButton_->setFocusPolicy(Qt::NoFocus);
+    reloadButton_ = new UIButton(this);
+    reloadButton_->setPixmaps(QStringLiteral(":/buttons/data/png/reload.png"), QString(),
+                              QString());
+    reloadButton_->setFocusPolicy(Qt::NoFocus);
+    goButton_ = new UIButton(this);
+    goButton_->setPixmaps(QStringLiteral(":/buttons/data/png/icon_go_73.png"), QString(),
+                          QString());
+    goButton_->setFocusPolicy(Qt::NoFocus);
+    // The go button stands until the page tells which one to show.
+    reloadButton_->hide();
+    stopButton_->hide();
+
+    addressProxy_ = scene_->addWidget(addressBar_);
+    grid->addItem(newTabButton_, 1, 1, 1, 1, Qt::AlignLeft);
+    grid->addItem(addressProxy_, 1, 2, 1, 1, Qt::AlignCenter);
+    // A grid cell takes one item, so the three action buttons share a cell widget that centres
+    // them on top of each other.
+    auto* actionCell = new QGraphicsWidget(this);
+    QSizeF cell;
+    for (UIButton* b : { reloadButton_, goButton_, stopButton_ })
+        cell = cell.expandedTo(b->size());
+    actionCell->setMinimumSize(cell);
+    actionCell->setMaximumSize(cell);
+    for (UIButton* b : { reloadButton_, goButton_, stopButton_ }) {
+        b->setParentItem(actionCell);
+        b->setPos((cell.width() - b->size().width()) / 2, (cell.height() - b->size().height()) / 2);
+    }
+    grid->addItem(actionCell, 1, 3, 1, 1, Qt::AlignCenter);
+    layout_->addItem(grid);
+
+    Lumora* window = Lumora::instance();
+    thumbNailPanel_ = new ThumbNailPanel(this, window && window->isPortrait());
+    if (window)
+        connect(window, &Lumora::orientationChanged, thumbNailPanel_, &ThumbNailPanel::rotate);
+    layout_->addItem(thumbNailPanel_);
+    layout_->setAlignment(thumbNailPanel_, Qt::AlignTop | Qt::AlignLeft);
+    thumbNailPanel_->hide();
+
+    connect(addressBar_, &QLineEdit::cursorPositionChanged, this, &UpperBar::resetSlot);
+    connect(addressBar_, &QLineEdit::selectionChanged, this, &UpperBar::resetSlot);
+    connect(addressBar_, &QLineEdit::textChanged, this, &UpperBar::resetSlot);
+    connect(addressBar_, &QLineEdit::textChanged, this, &UpperBar::ChangesInText);
+    connect(goButton_, &UIButton::clicked, this, &UpperBar::emitGo);
+    connect(addressBar_, &QLineEdit::returnPressed, this, &UpperBar::emitGo);
+    connect(reloadButton_, &UIButton::clicked, this, &UpperBar::emitReload);
+    connect(stopButton_, &UIButton::clicked, this, &UpperBar::hideAddressBar);
+    connect(stopButton_, &UIButton::clicked, this, &UpperBar::emitStop);
+    // Typing stops a running load.
+    connect(addressBar_, &QLineEdit::textEdited, this, &UpperBar::emitStop);
+
+    popupProxy_ = scene_->addWidget(addressBar_->popup());
+    // As a child of the bar it is never deleted by the scene ahead of the address line, whose
+    // completer still refers to the popup.
+    popupProxy_->setParentItem(this);
+    popupProxy_->setZValue(11);
+    connect(addressBar_, &AddressBar::completerPopup, this, &UpperBar::completerFocus);
+    connect(popupProxy_, &QGraphicsObject::visibleChanged, this, &UpperBar::popupVisibleChanged);
+}
+
+UpperBar::~UpperBar()
+{
+    qCDebug(lcUpper) << "UpperBar::~UpperBar()";
+    // The address line goes first: its completer deletes the popup, whose proxy follows.
+    delete addressProxy_;
+}
+
+QString UpperBar::text() const
+{
+    const QString typed = addressBar_->text();
+    return typed.isEmpty() ? QStringLiteral("help") : typed;
+}
+
+void UpperBar::setButtonState(int state)
+{
+    switch (state) {
+    case GoButton:
+        showGoButton();
+        break;
+    case ReloadButton:
+        showReloadButton();
+        break;
+    case StopButton:
+        showStopButton();
+        break;
+    default:
+        break;
+    }
+}
+
+void UpperBar::setGeometryToScene()
+{
+    qCDebug(lcUpper) << "void UpperBar::setGeometryToScene()";
+    const QRectF rect = scene_->sceneRect();
+    setGeometry(0, 0, rect.width(), rect.height() / 5);
+}
+
+bool UpperBar::addressBarHidden() const
+{
+    return addressBar_->isHidden();
+}
+
+void UpperBar::addWordToCompleter(const QString& text)
+{
+    qCDebug(lcUpper) << "UpperBar::addWordToCompleter, text = " << text;
+    addressBar_->addWordToCompleter(text);
+}
+
+void UpperBar::showOnly(UIButton* button, const char* log)
+{
+    qCDebug(lcUpper) << log;
+    if (button->isVisible())
+        return;
+    newTabButton_->show();
+    for (UIButton* b : { goButton_, reloadButton_, stopButton_ }) {
+        if (b != button)
+            b->hide();
+    }
+    button->show();
+}
+
+void UpperBar::showGoButton()
+{
+    showOnly(goButton_, "show go");
+}
+
+void UpperBar::showReloadButton()
+{
+    showOnly(reloadButton_, "show reload");
+}
+
+void UpperBar::showStopButton()
+{
+    showOnly(stopButton_, "show stop");
+}
+
+void UpperBar::setStopImage(const QString& path)
+{
+    stopImage_ = path;
+    stopButton_->setPixmaps(path, QString(), QString());
+}
+
+void UpperBar::loadProgress(int progress)
+{
+    if (progress == -1) {
+        for (bool& latch : progressLatches)
+            latch = true;
+        return;
+    }
+    int band;
+    QString image;
+    if (progress > 79) {
+        band = 4;
+        image = QStringLiteral(":/buttons/data/png/progress_4.png");
+    } else if (progress > 59) {
+        band = 3;
+        image = QStringLiteral(":/buttons/data/png/progress_3.png");
+    } else if (progress > 39) {
+        band = 2;
+        image = QStringLiteral(":/buttons/data/png/progress_2.png");
+    } else if (progress < 20) {
+        band = 0;
+        image = QString::fromLatin1(stopPng);
+    } else {
+        band = 1;
+        image = QStringLiteral(":/buttons/data/png/progress_1.png");
+    }
+    if (progressLatches[band]) {
+        setStopImage(image);
+        progressLatches[band] = false;
+    }
+}
+
+void UpperBar::selectAll()
+{
+    addressBar_->selectAll();
+}
+
+void UpperBar::setFocus()
+{
+    addressProxy_->setFocus(Qt::OtherFocusReason);
+    addressBar_->setFocus(Qt::OtherFocusReason);
+}
+
+void UpperBar::showAddressBar()
+{
+    qCDebug(lcUpper) << "UpperBar::showAddressBar()";
+    setEnabled(true);
+    show();
+    if (scene())
+        setActive(true);
+    setFocus();
+    qCDebug(lcUpper) << "UpperBar::showAddressBar() count " << thumbNailPanel_->count();
+    if (newTabButton_->isVisible())
+        thumbNailPanel_->setVisible(thumbNailPanel_->count() >= 2);
+}
+
+void UpperBar::hideAddressBar()
+{
+    hide();
+    if (scene())
+        setActive(false);
+    setEnabled(false);
+    emit hideDone();
+}
+
+void UpperBar::resetSlot()
+{
+    emit resetNeeded();
+}
+
+void UpperBar::ChangesInText(const QString& text)
+{
+    emit textChanged(text);
+}
+
+void UpperBar::ChangesInURL(const QUrl& url)
+{
+    addressBar_->setText(url.toString());
+    addressBar_->selectAll();
+}
+
+void UpperBar::hideThumbnailPanel()
+{
+    thumbNailPanel_->hide();
+    newTabButton_->hide();
+}
+
+void UpperBar::showThumbNailPanel()
+{
+    if (thumbNailPanel_->count() > 1)
+        thumbNailPanel_->show();
+    newTabButton_->show();
+}
+
+void UpperBar::emitGo()
+{
+    emit goSelected();
+}
+
+void UpperBar::emitReload()
+{
+    emit reloadSelected();
+}
+
+void UpperBar::emitStop()
+{
+    emit stopSelected();
+}
+
+void UpperBar::emitNewTab()
+{
+    emit newTabClicked();
+}
+
+void UpperBar::completerFocus()
+{
+    popupProxy_->setFocus(Qt::OtherFocusReason);
+}
+
+void UpperBar::popupVisibleChanged()
+{
+    if (popupProxy_->isVisible()) {
+        // The list opens over the panel's place.
+        thumbNailPanel_->hide();
+    } else if (thumbNailPanel_->count() >= 2) {
+        thumbNailPanel_->show();
+    }
+}

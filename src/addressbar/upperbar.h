@@ -1,0 +1,96 @@
+#ifndef UPPERBAR_H
+#define UPPERBAR_H
+
+#include <QGraphicsWidget>
+#include <QStringList>
+#include <QUrl>
+
+class AddressBar;
+class QGraphicsLinearLayout;
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class ThumbNail;
+class ThumbNailPanel;
+class UIButton;
+class WebView;
+
+// The strip at the top of the scene: new-tab button, address line, go/stop/reload button with
+// load progress, and below them the tab thumbnails.
+class UpperBar : public QGraphicsWidget {
+    Q_OBJECT
+public:
+    enum ButtonState { GoButton = 0, ReloadButton = 1, StopButton = 2 };
+
+    UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsScene* scene);
+    ~UpperBar() override;
+
+    // The typed address, or "help" for an empty line.
+    QString text() const;
+    void setButtonState(int state);
+    void addTab(WebView* view);
+    void removeTab(WebView* view);
+    void setGeometryToScene();
+
+    AddressBar* addressBar() const { return addressBar_; }
+    QGraphicsProxyWidget* addressProxy() const { return addressProxy_; }
+    QGraphicsProxyWidget* popupProxy() const { return popupProxy_; }
+    ThumbNailPanel* thumbNailPanel() const { return thumbNailPanel_; }
+    UIButton* newTabButton() const { return newTabButton_; }
+    UIButton* stopButton() const { return stopButton_; }
+    UIButton* goButton() const { return goButton_; }
+    UIButton* reloadButton() const { return reloadButton_; }
+    // The path of the progress image last set on the stop button.
+    QString stopImage() const { return stopImage_; }
+
+signals:
+    void hideDone();
+    void resetNeeded();
+    void textChanged(const QString& text);
+    void goSelected();
+    void newTabClicked();
+    void reloadSelected();
+    void stopSelected();
+
+public slots:
+    bool addressBarHidden() const;
+    void addWordToCompleter(const QString& text);
+    void showGoButton();
+    void showReloadButton();
+    void showStopButton();
+    void loadProgress(int progress);
+    void selectAll();
+    void setFocus();
+    void showAddressBar();
+    void hideAddressBar();
+    void resetSlot();
+    void ChangesInText(const QString& text);
+    void ChangesInURL(const QUrl& url);
+    void hideThumbnailPanel();
+    void showThumbNailPanel();
+    void emitGo();
+    void emitReload();
+    void emitStop();
+
+private slots:
+    void emitNewTab();
+    void completerFocus();
+    void popupVisibleChanged();
+
+private:
+    void showOnly(UIButton* button, const char* log);
+    void setStopImage(const QString& path);
+
+    UIButton* newTabButton_ = nullptr;
+    UIButton* stopButton_ = nullptr;
+    UIButton* goButton_ = nullptr;
+    UIButton* reloadButton_ = nullptr;
+    QGraphicsLinearLayout* layout_ = nullptr;
+    QGraphicsScene* scene_ = nullptr;
+    AddressBar* addressBar_ = nullptr;
+    QGraphicsProxyWidget* addressProxy_ = nullptr;
+    QGraphicsProxyWidget* popupProxy_ = nullptr;
+    ThumbNailPanel* thumbNailPanel_ = nullptr;
+    QString stopImage_;
+};
+
+#endif
