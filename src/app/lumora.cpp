@@ -2,8 +2,12 @@
 
 #include "app/paths.h"
 #include "device/orientation.h"
+#include "browser/webmain.h"
+#include "browser/webview.h"
+#include "passwords/passwordmanager.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsProxyWidget>
@@ -11,12 +15,16 @@
 #include <QGraphicsView>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTextStream>
+#include <QWebFrame>
 #include <QWebSettings>
 
 Q_LOGGING_CATEGORY(lcMain, "lumora.app")
 
 static Lumora* mainWindow = nullptr;
+static QPointer<PasswordManager> accessManager;
 
 // Image placeholders of the help page and the images that replace them.
 static const struct {
@@ -42,13 +50,16 @@ static const struct {
 
 Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 {
-    // 1. Tab workspace: added with the browsing surface. Orientation source: samples from now on.
+    // 1. Tab workspace and the orientation source, which samples from now on.
+    webMain_ = new WebMain(this);
+    webMain_->setObjectName(QStringLiteral("webMain"));
     orientation_ = new Orientation();
 
     // 2. Scene.
     graphicsScene_ = new QGraphicsScene(this);
     graphicsScene_->setObjectName(QStringLiteral("graphicsScene_"));
     graphicsScene_->setSceneRect(0, 0, 800, 480);
+    graphicsScene_->addItem(webMain_);
 
     // 3. Full-screen view.
     graphicsView_ = new QGraphicsView();
@@ -63,6 +74,7 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     graphicsView_->setRenderHint(QPainter::HighQualityAntialiasing, true);
     QT_WARNING_POP
     graphicsView_->setGeometry(0, 0, 800, 480);
+    webMain_->setGeometry(0, 0, 800, 480);
     graphicsView_->setResizeAnchor(QGraphicsView::NoAnchor);
     graphicsView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     graphicsView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,8 +87,18 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     // 4. Help page.
     buildHelpHtml();
 
-    // 5.-9. Button bar, show buttons, history, upper bar, first tab and zoom slider: added with
-    // the chrome, history and browsing surface.
+    // 5.-7. Button bar, show buttons, history and upper bar: added with the chrome and history.
+
+    // 8. First tab. No start page exists yet, so it shows the help page.
+    {
+        auto* view = new WebView(graphicsScene_, webMain_);
+        webMain_->addSubWindow(view);
+        writeHelpPage(view);
+        networkAccessManager()->setScene(graphicsScene_);
+        setActiveTab(view);
+    }
+
+    // 9. Zoom slider and its show button: added with the chrome.
 
     // 10. Settings.
     openSettings();
@@ -97,7 +119,11 @@ Lumora::~Lumora()
     orientation_ = nullptr;
     delete settings_;
     settings_ = nullptr;
-    // The network access manager and the trusted hosts manager are shut down here once they exist.
+    // Pages go before the manager they load through.
+    delete webMain_;
+    webMain_ = nullptr;
+    delete accessManager.data();
+    // The trusted hosts manager is shut down here once it exists.
 
     // When the loop ended by a signal rather than by closing the window, the view is still there.
     delete graphicsView_.data();
@@ -115,6 +141,79 @@ QString Lumora::settingsFileName()
     if (mainWindow && mainWindow->settings_)
         return mainWindow->settings_->fileName();
     return QString::fromLatin1(Paths::settingsFileName);
+}
+
+PasswordManager* Lumora::networkAccessManager()
+{
+    if (!accessManager) {
+        if (mainWindow) {
+            accessManager = new PasswordManager(mainWindow);
+            connect(mainWindow, &Lumora::orientationChanged, accessManager.data(),
+                    &PasswordManager::rotateDialogs);
+            connect(mainWindow, &Lumora::privateBrowsingMode, accessManager.data(),
+                    &PasswordManager::privateBrowsing);
+        } else {
+            // Pages made without a main window (tests, tools) still share one manager.
+            accessManager = new PasswordManager(nullptr, QCoreApplication::instance());
+        }
+        // The cookie jar is given to the manager here.
+    }
+    return accessManager;
+}
+
+WebView* Lumora::activeView() const
+{
+    return activeView_;
+}
+
+void Lumora::setActiveTab(WebView* view)
+{
+    if (!view)
+        return;
+    if (activeView_ && activeView_ != view) {
+        activeView_->hide();
+        activeView_->setActive(false);
+        activeView_->setEnabled(false);
+    }
+    activeView_ = view;
+    view->setEnabled(true);
+    view->setFullScreen(graphicsView_ && graphicsView_->isFullScreen());
+    view->show();
+    webMain_->setActiveSubWindow(view);
+}
+
+void Lumora::writeHelpPage(WebView* view)
+{
+    if (!view)
+        return;
+    view->setHtml(helpHtml_);
+    const QString html = view->page()->mainFrame()->toHtml();
+
+    // The data directory may not exist yet on the first run.
+    QDir().mkpath(Paths::dataDirectory());
+    QSaveFile file(Paths::helpPageFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCDebug(lcMain) << "Lumora::writeHelpPage: cannot write" << file.fileName();
+        return;
+    }
+    QTextStream out(&file);
+    // Same encoding as the source, unless the page declares UTF-8.
+    out.setCodec(html.contains(QLatin1String("charset=utf-8"), Qt::CaseInsensitive) ? "UTF-8"
+                                                                                    : "ISO-8859-1");
+    out << html;
+    out.flush();
+    if (!file.commit()) {
+        qCDebug(lcMain) << "Lumora::writeHelpPage: cannot write" << file.fileName();
+        return;
+    }
+    view->loadUrl(QUrl::fromLocalFile(Paths::helpPageFile()));
+}
+
+void Lumora::privateBrowsing(bool state)
+{
+    QWebSettings::globalSettings()->setAttribute(QWebSettings::PrivateBrowsingEnabled, state);
+    // The cookie jar and the trusted hosts manager follow here once they exist.
+    emit privateBrowsingMode(state);
 }
 
 void Lumora::buildHelpHtml()
@@ -172,11 +271,13 @@ void Lumora::rotate(int orient)
             portrait_ = true;
             graphicsScene_->setSceneRect(0, 0, 480, 800);
             graphicsView_->rotate(-90);
+            webMain_->setLandscape(0);
         }
     } else if (portrait_) {
         portrait_ = false;
         graphicsScene_->setSceneRect(0, 0, 800, 480);
         graphicsView_->rotate(90);
+        webMain_->setLandscape(1);
     }
     relayout();
     emit orientationChanged(orient);
@@ -185,7 +286,8 @@ void Lumora::rotate(int orient)
 void Lumora::relayout()
 {
     const QRectF rect = graphicsScene_->sceneRect();
-    // Workspace, bars, show buttons and zoom slider are placed here as they arrive.
+    webMain_->setGeometry(rect);
+    // Bars, show buttons and zoom slider are placed here as they arrive.
     for (QGraphicsProxyWidget* proxy : { settingsDialogProxy_, bookmarksDialogProxy_,
                                          addBookmarkDialogProxy_, rssDialogProxy_ }) {
         if (proxy)
@@ -204,5 +306,6 @@ void Lumora::setFullScreen(bool fullScreen)
         graphicsScene_->setSceneRect(0, 0, 800, 424);
         graphicsView_->setGeometry(0, 0, 800, 424);
     }
-    // Active view, show button, button bar and zoom slider follow here as they arrive.
+    webMain_->setGeometry(graphicsScene_->sceneRect());
+    // Show button, button bar and zoom slider follow here as they arrive.
 }

@@ -10,6 +10,9 @@ class QGraphicsProxyWidget;
 #include <QGraphicsView>
 class QSettings;
 class Orientation;
+class PasswordManager;
+class WebMain;
+class WebView;
 
 // The one top-level controller: owns the scene, the full-screen view and every long-lived object,
 // and wires their signals together.
@@ -32,12 +35,34 @@ public:
     bool isPortrait() const { return portrait_; }
     Orientation* orientation() const { return orientation_; }
 
+    // The one network access manager of all pages, created on first use, deleted with the window.
+    static PasswordManager* networkAccessManager();
+
+    WebView* activeView() const;
+    WebMain* webMain() const { return webMain_; }
+    // Shows the help page in view and writes it to the help file, then loads that file.
+    void writeHelpPage(WebView* view);
+
+    // Until the address bar and the button bar exist: no address bar is shown.
+    bool isAddressBarShown() const { return false; }
+
 signals:
     void privateBrowsingMode(bool state);
     void orientationChanged(int orientation);
 
 public slots:
     void rotate(int orient);
+    // Turns private browsing on or off for every page.
+    void privateBrowsing(bool state);
+
+    // Minimal activation of a page view: hides the old one, shows and activates the new one in
+    // the workspace. The chrome replaces it with the full rewiring of the controls.
+    void setActiveTab(WebView* view);
+    // Placeholders until the chrome and the settings dialog exist.
+    bool isShowButtonShown() const { return false; }
+    void clickShowButton() {}
+    void settingsButtonPushed() {}
+    void enableGoButton() {}
     // The page view's "Full screen" action: 800 x 480 full screen or 800 x 424 windowed.
     void setFullScreen(bool fullScreen);
 
@@ -49,6 +74,8 @@ private:
     QPointer<QGraphicsScene> graphicsScene_;
     QPointer<QGraphicsView> graphicsView_;
     Orientation* orientation_ = nullptr;
+    QPointer<WebView> activeView_;
+    WebMain* webMain_ = nullptr;
     // Workspace, orientation, page views, bars, history, RSS reader and certificate store
     // join here as their subsystems arrive.
     QString helpHtml_;

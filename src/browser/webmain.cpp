@@ -1,0 +1,335 @@
+#include "browser/webmain.h"
+
+#include "browser/webview.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QLoggingCategory>
+#include <QWebFrame>
+#include <QWebPage>
+
+Q_LOGGING_CATEGORY(lcWorkspace, "lumora.browser")
+
+// Page layout sizes: the screen in landscape and in portrait.
+static const QSize landscapeLayout(800, 480);
+static const QSize portraitLayout(480, 800);
+
+WebMain::WebMain(QGraphicsItem* parent) : QGraphicsWidget(parent)
+{
+    setFlag(QGraphicsItem::ItemHasNoContents, true);
+    setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    setFlag(QGraphicsItem::ItemClipsToShape, true);
+    setFiltersChildEvents(true);
+    qCDebug(lcWorkspace) << "WebMain::WebMain() Mode:" << mode();
+}
+
+WebMain::~WebMain()
+{
+    stopScrolling();
+}
+
+WebView* WebMain::addSubWindow(WebView* view)
+{
+    if (!view) {
+        qCDebug(lcWorkspace) << "WebMain::addSubWindow: null pointer to window";
+        return view;
+    }
+    if (windows_.contains(view)) {
+        qCDebug(lcWorkspace) << "WebMain::addSubWindow: window is already added";
+        return view;
+    }
+    view->setParent(this);
+    if (QGraphicsWidget* focus = view->focusWidget())
+        focus->setFocus(Qt::OtherFocusReason);
+    windows_.append(view);
+    return view;
+}
+
+QList<WebView*> WebMain::subWindowList() const
+{
+    QList<WebView*> views;
+    for (const QPointer<WebView>& view : windows_) {
+        if (view)
+            views.append(view);
+    }
+    return views;
+}
+
+void WebMain::setActiveSubWindow(WebView* window)
+{
+    if (!window) {
+        if (active_) {
+            disconnectView(active_);
+            active_->setActive(false);
+            active_->hide();
+            active_->setParentItem(nullptr);
+            active_ = nullptr;
+        }
+        return;
+    }
+    if (windows_.isEmpty()) {
+        qCDebug(lcWorkspace) << "WebMain::setActiveSubWindow: workspace is empty";
+        return;
+    }
+    if (!windows_.contains(window)) {
+        qCDebug(lcWorkspace) << "WebMain::setActiveSubWindow: window is not inside workspace";
+        return;
+    }
+
+    stopScrolling();
+    // A tab in the background must not move or resize the shown one.
+    if (active_ && active_ != window)
+        disconnectView(active_);
+    active_ = window;
+    window->setParentItem(this);
+    if (window->size().isEmpty())
+        window->setGeometry(QRectF(QPointF(0, 0), size()));
+    window->setActive(true);
+    connectView(window);
+    applyOrientation();
+    emit subWindowActivated(active_);
+}
+
+void WebMain::connectView(WebView* view)
+{
+    connect(view, &QGraphicsWebView::loadFinished, this, &WebMain::resizeWebViewToFrame,
+            Qt::UniqueConnection);
+    connect(view, &WebView::pageChanged, this, &WebMain::showZoomedPage, Qt::UniqueConnection);
+    connect(view, &QGraphicsWebView::loadStarted, this, &WebMain::newPageLoading,
+            Qt::UniqueConnection);
+    connect(view, &WebView::ChangeScrollPosition, this,
+            static_cast<void (WebMain::*)(QPoint)>(&WebMain::setScrollPosition),
+            Qt::UniqueConnection);
+    connectFrame();
+}
+
+void WebMain::disconnectView(WebView* view)
+{
+    disconnect(view, nullptr, this, nullptr);
+    if (frame_)
+        disconnect(frame_, nullptr, this, nullptr);
+    frame_ = nullptr;
+}
+
+void WebMain::connectFrame()
+{
+    // The view swaps pages for a block zoom, so the frame to follow changes with it.
+    if (frame_)
+        disconnect(frame_, nullptr, this, nullptr);
+    frame_ = (active_ && active_->page()) ? active_->page()->mainFrame() : nullptr;
+    if (frame_)
+        connect(frame_, &QWebFrame::contentsSizeChanged, this, &WebMain::pageContentSizeChanged);
+}
+
+WebView* WebMain::removeSubWindow(WebView* view)
+{
+    qCDebug(lcWorkspace) << "WebMain::removeSubWindow";
+    if (!view) {
+        qCDebug(lcWorkspace) << "WebMain::removeSubWindow: null pointer to WebView window";
+        return view;
+    }
+    if (!windows_.contains(view)) {
+        qCDebug(lcWorkspace) << "WebMain::removeSubWindow: WebView window does not exist";
+        return view;
+    }
+    if (view == active_) {
+        stopScrolling();
+        disconnectView(view);
+        active_ = nullptr;
+    }
+    QObject::disconnect(view, nullptr, nullptr, nullptr);
+    windows_.removeAll(view);
+    view->setParentItem(nullptr);
+    view->setParent(nullptr);
+    delete view;
+    qCDebug(lcWorkspace) << "Activate";
+    const QList<WebView*> views = subWindowList();
+    return views.isEmpty() ? nullptr : views.last();
+}
+
+void WebMain::closeAllSubWindows()
+{
+    for (WebView* view : subWindowList())
+        view->close();
+}
+
+void WebMain::setLandscape(int landscape)
+{
+    landscape_ = landscape;
+    applyOrientation();
+}
+
+void WebMain::applyOrientation()
+{
+    if (zoomed_ || !active_ || !active_->page())
+        return;
+    QWebPage* page = active_->page();
+    if (landscape_) {
+        page->setPreferredContentsSize(landscapeLayout);
+    } else if (page->mainFrame()->contentsSize().width() == landscapeLayout.width()) {
+        // Only a page that simply filled the landscape width is laid out again for portrait.
+        page->setPreferredContentsSize(portraitLayout);
+    }
+}
+
+void WebMain::resizeWebViewToFrame()
+{
+    qCDebug(lcWorkspace) << "WebMain::resizeWebViewToFrame()";
+    if (!active_) {
+        qCDebug(lcWorkspace) << "WebMain::resizeWebViewToFrame() cast to QGraphicsWebView failed";
+        return;
+    }
+    if (!active_->page() || !active_->page()->mainFrame()) {
+        qCDebug(lcWorkspace) << "WebMain::resizeWebViewToFrame() no page or frame";
+        return;
+    }
+    const QSize contents = active_->page()->mainFrame()->contentsSize();
+    if (contents.width() <= 0 || contents.height() <= 0)
+        return;
+    active_->setMinimumSize(contents);
+    active_->setGeometry(QRectF(active_->pos(), QSizeF(contents)));
+}
+
+void WebMain::pageContentSizeChanged(QSize size)
+{
+    if (!active_)
+        return;
+    const QSizeF current = active_->size();
+    if (current.width() > 0 && current.height() > 0 && current.toSize() != size)
+        resizeWebViewToFrame();
+}
+
+void WebMain::newPageLoading()
+{
+    zoomed_ = false;
+    resetScrollPosition();
+}
+
+void WebMain::resetScrollPosition()
+{
+    stopScrolling();
+    setScrollPosition(toScrollerPosition(QPoint(0, 0)), QPoint(0, 0));
+}
+
+void WebMain::setScrollPosition(QPoint pos)
+{
+    qCDebug(lcWorkspace) << "set scroll position";
+    if (!active_)
+        return;
+    stopScrolling();
+    // The target may lie in a part of the document the view has not grown to yet.
+    resizeWebViewToFrame();
+    const QSize view = active_->size().toSize();
+    const QSize area = size().toSize();
+    const QPoint document(qBound(0, pos.x(), qMax(0, view.width() - area.width())),
+                          qBound(0, pos.y(), qMax(0, view.height() - area.height())));
+    setScrollPosition(toScrollerPosition(document), QPoint(0, 0));
+}
+
+void WebMain::showZoomedPage()
+{
+    if (!active_)
+        return;
+    stopScrolling();
+    connectFrame();
+    if (!zoomed_) {
+        savedScrollPosition_ = scrollPosition();
+        active_->page()->setViewportSize(landscape_ ? landscapeLayout : portraitLayout);
+        resizeWebViewToFrame();
+        resetScrollPosition();
+        zoomed_ = true;
+    } else {
+        active_->page()->setPreferredContentsSize(QSize(-1, -1));
+        zoomed_ = false;
+        applyOrientation();
+        resizeWebViewToFrame();
+        setScrollPosition(savedScrollPosition_, QPoint(0, 0));
+    }
+}
+
+QPoint WebMain::toScrollerPosition(const QPoint& document) const
+{
+    if (landscape_)
+        return document;
+    const int width = active_ ? qRound(active_->size().width()) : 0;
+    return QPoint(document.y(), width - qRound(size().width()) - document.x());
+}
+
+QPoint WebMain::documentPosition() const
+{
+    return active_ ? -active_->pos().toPoint() : QPoint();
+}
+
+QSize WebMain::viewportSize() const
+{
+    const QSize area = size().toSize();
+    return landscape_ ? area : area.transposed();
+}
+
+QPoint WebMain::maximumScrollPosition() const
+{
+    if (!active_)
+        return QPoint();
+    const QSize view = active_->size().toSize();
+    const QSize area = size().toSize();
+    const int dw = qMax(0, view.width() - area.width());
+    const int dh = qMax(0, view.height() - area.height());
+    return landscape_ ? QPoint(dw, dh) : QPoint(dh, dw);
+}
+
+QPoint WebMain::scrollPosition() const
+{
+    if (!active_)
+        return QPoint();
+    const QPoint view = active_->pos().toPoint();
+    if (landscape_)
+        return QPoint(storedOffsetX_ - view.x(), storedOffsetY_ - view.y());
+    const int extra = qRound(active_->size().width()) - qRound(size().width());
+    return QPoint(storedOffsetY_ - view.y(), extra - (storedOffsetX_ - view.x()));
+}
+
+void WebMain::setScrollPosition(const QPoint& pos, const QPoint& overshoot)
+{
+    if (!active_)
+        return;
+    if (landscape_) {
+        storedOffsetX_ = overshoot.x();
+        storedOffsetY_ = overshoot.y();
+        active_->setPos(overshoot.x() - pos.x(), overshoot.y() - pos.y());
+    } else {
+        // The graphics view is turned by -90 degrees: the scroller's x runs along the scene's y.
+        storedOffsetX_ = -overshoot.y();
+        storedOffsetY_ = overshoot.x();
+        const int extra = qRound(active_->size().width()) - qRound(size().width());
+        active_->setPos(-overshoot.y() - (extra - pos.y()), overshoot.x() - pos.x());
+    }
+}
+
+QPointF WebMain::inputPosition(const QGraphicsSceneMouseEvent* event) const
+{
+    // The scroller works in screen coordinates; in portrait the screen's x is the scene's y.
+    const QPointF scene = event->scenePos();
+    return landscape_ ? scene : QPointF(scene.y(), -scene.x());
+}
+
+bool WebMain::sceneEventFilter(QGraphicsItem* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::GraphicsSceneMouseMove
+        || type == QEvent::GraphicsSceneMousePress || type == QEvent::GraphicsSceneMouseRelease
+        || type == QEvent::GraphicsSceneMouseDoubleClick;
+    if (!mouse)
+        return QGraphicsWidget::sceneEventFilter(watched, event);
+
+    const bool activeView = active_ && watched == active_.data() && active_->isEnabled();
+    // In text selection mode the finger selects text: the page gets everything, nothing pans.
+    if (activeView && active_->isSelectMode())
+        return false;
+    if (type == QEvent::GraphicsSceneMouseMove) {
+        if (activeView)
+            handleMouseEvent(event);
+        return true;
+    }
+    if (activeView)
+        return handleMouseEvent(event);
+    return QGraphicsWidget::sceneEventFilter(watched, event);
+}

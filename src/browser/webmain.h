@@ -1,0 +1,79 @@
+#ifndef WEBMAIN_H
+#define WEBMAIN_H
+
+#include "platform/kineticscroller.h"
+
+#include <QGraphicsWidget>
+#include <QList>
+#include <QPointer>
+
+class QWebFrame;
+class WebView;
+
+// The tab workspace: holds the page views of all tabs and shows one. The shown view is as large as
+// its document and is moved inside the clipped workspace by finger drags and flicks.
+class WebMain : public QGraphicsWidget, public KineticScroller {
+    Q_OBJECT
+public:
+    explicit WebMain(QGraphicsItem* parent = nullptr);
+    ~WebMain() override;
+
+    WebView* addSubWindow(WebView* view);
+    WebView* removeSubWindow(WebView* view);
+    QList<WebView*> subWindowList() const;
+    WebView* activeSubWindow() const { return active_; }
+
+    // 1 = landscape, 0 = portrait.
+    void setLandscape(int landscape);
+    int landscape() const { return landscape_; }
+    bool isZoomed() const { return zoomed_; }
+
+    // Scroller hooks, in the scroller's (screen) coordinates.
+    QSize viewportSize() const override;
+    QPoint maximumScrollPosition() const override;
+    QPoint scrollPosition() const override;
+    void setScrollPosition(const QPoint& pos, const QPoint& overshoot) override;
+
+    // The document point now at the workspace's top-left corner.
+    QPoint documentPosition() const;
+
+signals:
+    void subWindowActivated(WebView* window);
+
+public slots:
+    void setActiveSubWindow(WebView* window);
+    void closeAllSubWindows();
+    void resizeWebViewToFrame();
+    // Shows the document from pos (document coordinates), as far as the document allows.
+    void setScrollPosition(QPoint pos);
+    // Back to the document's top-left corner.
+    void resetScrollPosition();
+
+private slots:
+    void showZoomedPage();
+    void pageContentSizeChanged(QSize size);
+    void newPageLoading();
+
+protected:
+    bool sceneEventFilter(QGraphicsItem* watched, QEvent* event) override;
+    QPointF inputPosition(const QGraphicsSceneMouseEvent* event) const override;
+
+private:
+    void connectView(WebView* view);
+    void disconnectView(WebView* view);
+    void connectFrame();
+    void applyOrientation();
+    // The document position as a scroller position in the current orientation.
+    QPoint toScrollerPosition(const QPoint& document) const;
+
+    QList<QPointer<WebView>> windows_;
+    QPointer<WebView> active_;
+    QPointer<QWebFrame> frame_;
+    int storedOffsetX_ = 0;
+    int storedOffsetY_ = 0;
+    QPoint savedScrollPosition_;
+    int landscape_ = 1;
+    bool zoomed_ = false;
+};
+
+#endif

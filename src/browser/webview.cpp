@@ -1,0 +1,537 @@
+#include "browser/webview.h"
+
+#include "app/lumora.h"
+#include "app/paths.h"
+#include "browser/webpage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWebFrame>
+#include <QWebHistory>
+#include <QWebHitTestResult>
+
+Q_LOGGING_CATEGORY(lcView, "lumora.browser")
+
+// A press this soon after a release is taken for a bounce of the finger, not a new tap.
+static const int minimumReleaseToPressMs = 250;
+// The show button's area at the bottom centre of the screen.
+static const int showButtonReach = 70;
+static const qreal blockZoomStep = 1.5;
+static const qreal blockZoomMaximum = 2.0;
+
+static QIcon pngIcon(const char* path)
+{
+    return QIcon(QPixmap(QString::fromLatin1(path), "PNG"));
+}
+
+static void turnOffScrollBars(QWebPage* page)
+{
+    page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+}
+
+WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent)
+    : QGraphicsWebView(parent), scene_(scene)
+{
+    setPage(new WebPage(this));
+
+    connect(this, &QGraphicsWebView::urlChanged, this, &WebView::emitHistoryStatus);
+    connect(this, &QGraphicsWebView::loadFinished, this, &WebView::pageLoadFinished);
+    connect(this, &QGraphicsWebView::loadStarted, this, &WebView::pageLoadStarted);
+    connect(this, &QGraphicsWebView::loadStarted, this, &WebView::setStopButton);
+
+    createActions();
+
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    turnOffScrollBars(page());
+    connect(this, &QGraphicsWebView::linkClicked, this, &WebView::checkLinkClicked);
+    page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+
+    // Shows one block enlarged. Its links are followed on the tab's own page, so the tab keeps its
+    // history, user agent and password manager.
+    blockPage_ = new WebPage(nullptr);
+    turnOffScrollBars(blockPage_);
+    blockPage_->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+
+    setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase | Qt::ImhNoPredictiveText);
+}
+
+WebView::~WebView()
+{
+    blockSignals(true);
+    hideContextMenu();
+    delete contextMenuProxy_.data();
+    // The base class must end with a page that is still alive: give it back its own page.
+    restoreOwnPage();
+    delete blockPage_;
+}
+
+void WebView::createActions()
+{
+    Lumora* window = Lumora::instance();
+
+    settingsAction_ = new QAction(pngIcon(":/buttons/data/png/icon_settings_settings.png"),
+                                  tr("Settings"), this);
+    if (window)
+        connect(settingsAction_, &QAction::triggered, window, &Lumora::settingsButtonPushed);
+
+    textModeAction_ = new QAction(pngIcon(":/buttons/data/png/icon_settings_textmode.png"),
+                                  tr("Text selection mode"), this);
+    connect(textModeAction_, &QAction::triggered, this, &WebView::selectModeToggle);
+
+    exitAction_ = new QAction(pngIcon(":/buttons/data/png/icon_settings_exit.png"),
+                              tr("Exit application"), this);
+    connect(exitAction_, &QAction::triggered, this, &WebView::closeApplication);
+
+    helpAction_
+        = new QAction(pngIcon(":/buttons/data/png/icon_settings_help.png"), tr("Help"), this);
+    connect(helpAction_, &QAction::triggered, this, &WebView::loadHelp);
+
+    fullScreenAction_ = new QAction(tr("Full screen"), this);
+    fullScreenAction_->setCheckable(true);
+    fullScreenAction_->setChecked(true);
+    connect(fullScreenAction_, &QAction::triggered, this, &WebView::toggleFullScreen);
+
+    privateBrowsingAction_ = new QAction(tr("Private browsing"), this);
+    privateBrowsingAction_->setCheckable(true);
+    privateBrowsingAction_->setChecked(false);
+    connect(privateBrowsingAction_, &QAction::toggled, this, &WebView::privateBrowsingState);
+    if (window) {
+        privateBrowsingAction_->setChecked(
+            QWebSettings::globalSettings()->testAttribute(QWebSettings::PrivateBrowsingEnabled));
+        connect(this, &WebView::privateBrowsingState, window, &Lumora::privateBrowsing);
+        // Every tab's entry shows the one browser-wide state.
+        connect(window, &Lumora::privateBrowsingMode, privateBrowsingAction_, [this](bool state) {
+            const QSignalBlocker blocker(privateBrowsingAction_);
+            privateBrowsingAction_->setChecked(state);
+        });
+    }
+}
+
+QWebPage* WebView::ownPage() const
+{
+    return savedPage_ ? savedPage_ : page();
+}
+
+QUrl WebView::guessUrlFromString(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == QLatin1String("help"))
+        return QUrl(QStringLiteral("help"));
+
+    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z]+\\:.*$"));
+    if (scheme.match(trimmed).hasMatch()) {
+        const QUrl url(trimmed, QUrl::TolerantMode);
+        if (url.isValid())
+            return url;
+    }
+
+    if (!trimmed.isEmpty()) {
+        const QFileInfo file(trimmed);
+        if (file.exists())
+            return QUrl::fromLocalFile(file.absoluteFilePath());
+    }
+
+    if (trimmed.contains(QLatin1Char('.'))) {
+        const QString first = trimmed.section(QLatin1Char('.'), 0, 0).toLower();
+        const QString prefix
+            = first == QLatin1String("ftp") ? QStringLiteral("ftp") : QStringLiteral("http");
+        const QUrl url(prefix + QLatin1String("://") + trimmed, QUrl::TolerantMode);
+        if (url.isValid())
+            return url;
+    }
+    return QUrl();
+}
+
+void WebView::restoreOwnPage()
+{
+    if (savedPage_) {
+        QWebPage* own = savedPage_;
+        savedPage_ = nullptr;
+        setPage(own);
+        own->setParent(this);
+    }
+    blockZoomShown_ = false;
+    outlineOn_ = false;
+}
+
+void WebView::setHtml(const QString& html)
+{
+    restoreOwnPage();
+    QGraphicsWebView::setHtml(html, QUrl());
+}
+
+void WebView::setFullScreen(bool fullScreen)
+{
+    fullScreen_ = fullScreen;
+    fullScreenAction_->setChecked(fullScreen);
+}
+
+void WebView::loadUrl(QUrl url)
+{
+    restoreOwnPage();
+    const QString text = url.toString().trimmed();
+    if (!text.isEmpty() && text != QLatin1String("help")) {
+        load(guessUrlFromString(text));
+    } else if (Lumora* window = Lumora::instance()) {
+        // Writing the help file each time keeps it present even if the data directory was cleared.
+        window->writeHelpPage(this);
+    } else {
+        load(QUrl::fromLocalFile(Paths::helpPageFile()));
+    }
+    setFocus();
+}
+
+void WebView::loadHelp()
+{
+    loadUrl(QUrl(QStringLiteral("help")));
+}
+
+void WebView::reload()
+{
+    QGraphicsWebView::reload();
+}
+
+void WebView::clearHistory()
+{
+    ownPage()->history()->clear();
+    emitHistoryStatus();
+}
+
+void WebView::emitHistoryStatus()
+{
+    emit historyCanGoForward(history()->canGoForward());
+    emit historyCanGoBack(history()->canGoBack());
+}
+
+void WebView::pageLoadStarted()
+{
+    loadStarted_ = true;
+}
+
+void WebView::setStopButton()
+{
+    blockZoomShown_ = false;
+    buttonState_ = StopState;
+}
+
+void WebView::pageLoadFinished()
+{
+    loadStarted_ = false;
+    setWindowTitle(page()->currentFrame()->title().left(50));
+    buttonState_ = ReloadState;
+    const QUrl current = url();
+    if (current.toString().contains(QLatin1Char('#')))
+        scrollToAnchor(current.fragment(QUrl::FullyDecoded));
+}
+
+void WebView::checkLinkClicked(QUrl url)
+{
+    restoreOwnPage();
+    QGraphicsWebView::load(url);
+    if (url.toString().contains(QLatin1Char('#')))
+        scrollToAnchor(url.fragment(QUrl::FullyDecoded));
+}
+
+void WebView::scrollToAnchor(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    QWebFrame* frame = page()->mainFrame();
+    QWebElement anchor
+        = frame->findFirstElement(QLatin1String("a[name=\"") + quoted + QLatin1String("\"]"));
+    if (anchor.isNull())
+        anchor = frame->findFirstElement(QLatin1String("[id=\"") + quoted + QLatin1String("\"]"));
+    emit ChangeScrollPosition(QPoint(0, anchor.geometry().top()));
+}
+
+void WebView::enableGoButton()
+{
+    if (buttonState_ == StopState)
+        return;
+    if (Lumora* window = Lumora::instance())
+        window->enableGoButton();
+}
+
+void WebView::thumbNailClicked()
+{
+    Lumora* window = Lumora::instance();
+    if (!window || !window->activeView()) {
+        qCDebug(lcView) << "WebView::thumbNailClicked: no active view";
+        return;
+    }
+    if (window->activeView() == this) {
+        emit closeTabSelected();
+        return;
+    }
+    window->setActiveTab(this);
+    emitHistoryStatus();
+}
+
+void WebView::toggleFullScreen()
+{
+    fullScreen_ = !fullScreen_;
+    if (fullScreen_)
+        qCDebug(lcView) << "Changing to full screen";
+    else
+        qCDebug(lcView) << "Leaving full screen";
+    if (Lumora* window = Lumora::instance())
+        window->setFullScreen(fullScreen_);
+    fullScreenAction_->setChecked(fullScreen_);
+}
+
+void WebView::closeApplication()
+{
+    qCDebug(lcView) << "close application";
+    QApplication::closeAllWindows();
+}
+
+void WebView::selectModeToggle()
+{
+    selectMode_ = !selectMode_;
+    if (selectMode_) {
+        textModeAction_->setText(tr("Panning mode"));
+        textModeAction_->setIcon(pngIcon(":/buttons/data/png/icon_settings_hand.png"));
+    } else {
+        textModeAction_->setText(tr("Text selection mode"));
+        textModeAction_->setIcon(pngIcon(":/buttons/data/png/icon_settings_textmode.png"));
+    }
+    setFocus();
+}
+
+QWebElement WebView::blockAt(const QPointF& pos) const
+{
+    const QWebHitTestResult hit = page()->mainFrame()->hitTestContent(pos.toPoint());
+    QWebElement element = hit.element();
+    if (element.tagName().isEmpty())
+        element = hit.enclosingBlockElement();
+    static const QStringList blocks
+        = { QStringLiteral("TABLE"), QStringLiteral("DIV"), QStringLiteral("FRAME"),
+            QStringLiteral("BODY"), QStringLiteral("HTML") };
+    while (!element.isNull() && !blocks.contains(element.tagName().toUpper()))
+        element = element.parent();
+    const QString tag = element.tagName().toUpper();
+    if (tag == QLatin1String("BODY") || tag == QLatin1String("HTML"))
+        return QWebElement();
+    return element;
+}
+
+void WebView::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (lastRelease_.isValid() && lastRelease_.elapsed() < minimumReleaseToPressMs) {
+        qCDebug(lcView) << "click rejected by webview as being too fast after release";
+        return;
+    }
+    hideContextMenu();
+
+    Lumora* window = Lumora::instance();
+    if (window && window->isShowButtonShown()) {
+        const QRect screen = QGuiApplication::primaryScreen()
+            ? QGuiApplication::primaryScreen()->geometry()
+            : QRect(0, 0, 800, 480);
+        const QPoint press = event->screenPos();
+        if (qAbs(press.x() - screen.center().x()) <= showButtonReach
+            && screen.bottom() - press.y() < showButtonReach)
+            window->clickShowButton();
+    }
+
+    if (!savedPage_) {
+        outlinedElement_ = blockAt(event->pos());
+        outlineOn_ = !outlinedElement_.isNull();
+    }
+
+    emit mouseDown();
+    QGraphicsWebView::mousePressEvent(event);
+}
+
+void WebView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    update();
+    lastRelease_.start();
+    if (selectMode_)
+        qCDebug(lcView) << "SELECT MODE ON";
+    emit mouseReleased();
+    QGraphicsWebView::mouseReleaseEvent(event);
+}
+
+void WebView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    // While panning, WebKit must not start a selection or a drag of its own.
+    if ((event->buttons() & Qt::LeftButton) && !selectMode_) {
+        update();
+        return;
+    }
+    QGraphicsWebView::mouseMoveEvent(event);
+}
+
+void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (blockZoomShown_) {
+        restoreOwnPage();
+        emit pageChanged();
+        return;
+    }
+
+    const QWebElement block = blockAt(event->pos());
+    if (block.isNull())
+        return;
+
+    const qreal zoom = qMin(zoomFactor() * blockZoomStep, blockZoomMaximum);
+    const QString html = block.toOuterXml();
+    blockPage_->mainFrame()->setZoomFactor(zoom);
+    if (!savedPage_) {
+        // Detached first: the view deletes a page it owns when another one is installed.
+        savedPage_ = page();
+        savedPage_->setParent(nullptr);
+    }
+    blockPage_->mainFrame()->setHtml(html, QUrl());
+    setPage(blockPage_);
+    blockZoomShown_ = true;
+    outlineOn_ = false;
+    emit pageChanged();
+}
+
+void WebView::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    QGraphicsWebView::paint(painter, option, widget);
+    if (!outlineOn_)
+        return;
+    const QRect box
+        = outlinedElement_.geometry().translated(-page()->mainFrame()->scrollPosition());
+    painter->save();
+    painter->setBrush(QBrush(Qt::transparent, Qt::SolidPattern));
+    painter->setPen(QPen(QColor(0, 0, 0, 255)));
+    painter->drawRect(box);
+    painter->restore();
+}
+
+void WebView::keyPressEvent(QKeyEvent* event)
+{
+    Lumora* window = Lumora::instance();
+    const bool addressBarShown = window && window->isAddressBarShown();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // While the address bar is up the arrows belong to its completion list.
+        if (!addressBarShown)
+            arrowMove(event->key() == Qt::Key_Up ? 1 : 2);
+        break;
+    case Qt::Key_Left:
+        arrowMove(3);
+        break;
+    case Qt::Key_Right:
+        arrowMove(4);
+        break;
+    case Qt::Key_S:
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            QGraphicsWebView::keyPressEvent(event);
+            return;
+        }
+        if (window)
+            window->settingsButtonPushed();
+        break;
+    default:
+        QGraphicsWebView::keyPressEvent(event);
+        return;
+    }
+    update();
+    event->accept();
+}
+
+void WebView::arrowMove(int direction)
+{
+    // The view is as large as its document and the workspace pans it, so the scroll is asked of
+    // the workspace, from the document point now at the workspace's top-left corner.
+    const QSize contents = page()->currentFrame()->contentsSize();
+    QPoint step;
+    switch (direction) {
+    case 1:
+        step = QPoint(0, -contents.height() / 10);
+        break;
+    case 2:
+        step = QPoint(0, contents.height() / 10);
+        break;
+    case 3:
+        step = QPoint(-contents.width() / 10, 0);
+        break;
+    case 4:
+        step = QPoint(contents.width() / 10, 0);
+        break;
+    default:
+        return;
+    }
+    emit ChangeScrollPosition(-pos().toPoint() + step);
+}
+
+void WebView::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    QGraphicsScene* scene = scene_ ? scene_ : this->scene();
+    if (!scene)
+        return;
+    hideContextMenu();
+
+    auto* menu = new QMenu();
+    QFont font = menu->font();
+    font.setPointSize(18);
+    menu->setFont(font);
+    for (QWebPage::WebAction action : { QWebPage::Cut, QWebPage::Copy, QWebPage::Paste }) {
+        QAction* pageAction = page()->action(action);
+        if (pageAction && pageAction->isEnabled())
+            menu->addAction(pageAction);
+    }
+    menu->addSeparator();
+    menu->addAction(fullScreenAction_);
+    menu->addAction(settingsAction_);
+    menu->addAction(textModeAction_);
+    menu->addAction(privateBrowsingAction_);
+    menu->addAction(helpAction_);
+    menu->addAction(exitAction_);
+
+    contextMenu_ = menu;
+    contextMenuProxy_ = scene->addWidget(menu);
+    contextMenuProxy_->setZValue(100);
+
+    const QSize size = menu->sizeHint();
+    const QRectF sceneRect = scene->sceneRect();
+    QPointF at = event ? event->scenePos() : mapToScene(boundingRect().center());
+    if (sceneRect.width() - at.x() < size.width())
+        at.setX(sceneRect.width() - size.width());
+    if (sceneRect.height() - at.y() < size.height())
+        at.setY(sceneRect.height() - size.height());
+    if (event)
+        event->accept();
+
+    QAction* copy = page()->action(QWebPage::Copy);
+    const QPointer<WebView> self(this);
+    QAction* chosen = menu->exec(at.toPoint());
+    if (!self)
+        return;
+    // Copying ends text selection.
+    if (chosen && chosen == copy && selectMode_)
+        selectModeToggle();
+    // The menu is used once; leaving it in the scene would pile up one per menu opened.
+    if (contextMenuProxy_) {
+        contextMenuProxy_->deleteLater();
+        contextMenuProxy_ = nullptr;
+        contextMenu_ = nullptr;
+    }
+}
+
+void WebView::hideContextMenu()
+{
+    // Closing ends the menu's own loop, which then removes it.
+    if (contextMenuProxy_ && contextMenuProxy_->isVisible() && contextMenu_)
+        contextMenu_->close();
+}

@@ -1,0 +1,117 @@
+#ifndef WEBVIEW_H
+#define WEBVIEW_H
+
+#include <QElapsedTimer>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsWebView>
+#include <QMenu>
+#include <QPointer>
+#include <QWebElement>
+
+class QAction;
+class QGraphicsScene;
+class QWebPage;
+
+// The page view of one tab, made for fingers: panning and text selection modes, a double tap
+// that shows one table, division or frame alone and enlarged, a context menu inside the scene,
+// key scrolling, address guessing and the go/reload/stop state the address bar shows for it.
+class WebView : public QGraphicsWebView {
+    Q_OBJECT
+public:
+    enum ButtonState { GoState = 0, ReloadState = 1, StopState = 2 };
+
+    WebView(QGraphicsScene* scene, QGraphicsItem* parent = nullptr);
+    ~WebView() override;
+
+    // Turns typed text into an address: "help", a scheme, an existing file or a dotted host.
+    // Anything else gives an empty, invalid URL.
+    static QUrl guessUrlFromString(const QString& text);
+
+    // Shows html with an empty base URL (on the tab's own page, leaving a block zoom).
+    void setHtml(const QString& html);
+
+    int buttonState() const { return buttonState_; }
+    void setButtonState(int state) { buttonState_ = state; }
+    bool isLoadStarted() const { return loadStarted_; }
+    bool isFullScreen() const { return fullScreen_; }
+    void setFullScreen(bool fullScreen);
+    bool isSelectMode() const { return selectMode_; }
+    bool isBlockZoomShown() const { return blockZoomShown_; }
+    bool isOutlineOn() const { return outlineOn_; }
+    QWebElement outlinedElement() const { return outlinedElement_; }
+    // The tab's own page, also while a zoomed block is shown.
+    QWebPage* ownPage() const;
+    QGraphicsProxyWidget* contextMenuProxy() const { return contextMenuProxy_; }
+    QAction* privateBrowsingAction() const { return privateBrowsingAction_; }
+
+signals:
+    void mouseDown();
+    void mouseReleased();
+    void historyCanGoForward(bool canGo);
+    // Asks the workspace to show the document from this point (document coordinates).
+    void ChangeScrollPosition(QPoint point);
+    void historyCanGoBack(bool canGo);
+    void closeTabSelected();
+    void privateBrowsingState(bool state);
+    void pageChanged();
+
+public slots:
+    void hideContextMenu();
+    void clearHistory();
+    void loadUrl(QUrl url);
+    void reload();
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void selectModeToggle();
+    void loadHelp();
+    void arrowMove(int direction);
+    void thumbNailClicked();
+    void enableGoButton();
+    void toggleFullScreen();
+
+private slots:
+    void emitHistoryStatus();
+    void pageLoadFinished();
+    void pageLoadStarted();
+    void checkLinkClicked(QUrl url);
+    void setStopButton();
+    void closeApplication();
+
+protected:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+               QWidget* widget = nullptr) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createActions();
+    // The table, division or frame under pos, or a null element for the page background.
+    QWebElement blockAt(const QPointF& pos) const;
+    void restoreOwnPage();
+    void scrollToAnchor(const QString& name);
+
+    QElapsedTimer lastRelease_;
+    QAction* settingsAction_ = nullptr;
+    QAction* textModeAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* helpAction_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QAction* privateBrowsingAction_ = nullptr;
+    bool selectMode_ = false;
+    bool fullScreen_ = true;
+    int buttonState_ = GoState;
+    bool blockZoomShown_ = false;
+    // The tab's own page while the block page is installed; null otherwise.
+    QWebPage* savedPage_ = nullptr;
+    QWebPage* blockPage_ = nullptr;
+    bool outlineOn_ = false;
+    QWebElement outlinedElement_;
+    QGraphicsScene* scene_ = nullptr;
+    QPointer<QGraphicsProxyWidget> contextMenuProxy_;
+    QPointer<QMenu> contextMenu_;
+    bool loadStarted_ = false;
+};
+
+#endif
