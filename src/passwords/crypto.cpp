@@ -11,7 +11,7 @@
 
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcCrypto, "lumora.passwords")
+Q_LOGGING_CATEGORY(lcPasswords, "lumora.passwords")
 
 namespace {
 
@@ -32,9 +32,9 @@ void loadProviders()
     static std::once_flag once;
     std::call_once(once, [] {
         if (!OSSL_PROVIDER_load(nullptr, "legacy"))
-            qCDebug(lcCrypto) << "Crypto: cannot load the legacy cipher provider";
+            qCDebug(lcPasswords) << "Crypto: cannot load the legacy cipher provider";
         if (!OSSL_PROVIDER_load(nullptr, "default"))
-            qCDebug(lcCrypto) << "Crypto: cannot load the default cipher provider";
+            qCDebug(lcPasswords) << "Crypto: cannot load the default cipher provider";
     });
 }
 
@@ -46,7 +46,7 @@ int versionOfEnvelope(const QByteArray& envelope)
         if (memcmp(envelope.constData(), signatureV2, signatureSize) == 0)
             return 2;
     }
-    qCDebug(lcCrypto) << "unknown signature";
+    qCDebug(lcPasswords) << "unknown signature";
     return -1;
 }
 
@@ -72,22 +72,22 @@ QString Crypto::encrypt(const QString& text) const
     const QByteArray textBytes = text.toLocal8Bit();
     if (textBytes.size() > maximumTextBytes) {
         // Its length byte would wrap and the token could never be read back.
-        qCDebug(lcCrypto) << "Crypto::encrypt: text longer than" << maximumTextBytes
-                          << "bytes, not enciphered";
+        qCDebug(lcPasswords) << "Crypto::encrypt: text longer than" << maximumTextBytes
+                             << "bytes, not enciphered";
         return QString();
     }
 
     const QByteArray key = makeKey(QByteArray(keyString));
     QByteArray block = textBytes + crcText(textBytes);
     if (block.size() % blockSize != 0) {
-        qCDebug(lcCrypto) << "need to add padding";
+        qCDebug(lcPasswords) << "need to add padding";
         block += padding(block);
     }
 
     const QByteArray tag = DeviceTag::current().toLatin1().left(deviceTagSize);
     QByteArray iv(ivSize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), ivSize) != 1) {
-        qCDebug(lcCrypto) << "RAND_bytes";
+        qCDebug(lcPasswords) << "RAND_bytes";
         return QString();
     }
     iv.replace(deviceTagOffset, tag.size(), tag);
@@ -108,18 +108,18 @@ QString Crypto::decrypt(const QString& token) const
     const QByteArray envelope = QByteArray::fromBase64(token.toLocal8Bit());
     const int version = versionOfEnvelope(envelope);
     if (version < 0) {
-        qCDebug(lcCrypto) << "bail out, incorrect signature: " << version;
+        qCDebug(lcPasswords) << "bail out, incorrect signature: " << version;
         return QString();
     }
     const int header = version == 1 ? signatureSize + ivSize : signatureSize + ivSize + 1;
     if (envelope.size() < header) {
-        qCDebug(lcCrypto) << "bail out, token too short";
+        qCDebug(lcPasswords) << "bail out, token too short";
         return QString();
     }
 
     const QByteArray iv = envelope.mid(signatureSize, ivSize);
     if (version == 2 && !iv.contains(DeviceTag::current().toLatin1())) {
-        qCDebug(lcCrypto) << "not valid device!";
+        qCDebug(lcPasswords) << "not valid device!";
         return QString();
     }
 
@@ -138,12 +138,12 @@ QString Crypto::decrypt(const QString& token) const
         const QByteArray aligned = block.left(length + crcDigits);
         if (block.size() != aligned.size() + padding(aligned).size()
             || block.mid(aligned.size()) != padding(aligned)) {
-            qCDebug(lcCrypto) << "bail out, incorrect crc";
+            qCDebug(lcPasswords) << "bail out, incorrect crc";
             return QString();
         }
     }
     if (block.size() < length + crcDigits) {
-        qCDebug(lcCrypto) << "bail out, incorrect crc";
+        qCDebug(lcPasswords) << "bail out, incorrect crc";
         return QString();
     }
 
@@ -153,7 +153,7 @@ QString Crypto::decrypt(const QString& token) const
     if (!ok)
         storedCrc = 0;
     if (storedCrc != crc(text)) {
-        qCDebug(lcCrypto) << "bail out, incorrect crc";
+        qCDebug(lcPasswords) << "bail out, incorrect crc";
         return QString();
     }
     const int nul = text.indexOf('\0');
@@ -175,7 +175,7 @@ QByteArray Crypto::doSomeMagic(const QByteArray& input, const QByteArray& iv, co
     if (!EVP_CipherInit_ex(ctx, EVP_bf_cbc(), nullptr, nullptr, nullptr, direction)
         || !EVP_CIPHER_CTX_set_key_length(ctx, 16)
         || !EVP_CipherInit_ex(ctx, nullptr, nullptr, ukey, uiv, direction)) {
-        qCDebug(lcCrypto) << "EVP_CipherInit_ex";
+        qCDebug(lcPasswords) << "EVP_CipherInit_ex";
         EVP_CIPHER_CTX_free(ctx);
         return QByteArray();
     }
@@ -187,13 +187,13 @@ QByteArray Crypto::doSomeMagic(const QByteArray& input, const QByteArray& iv, co
     if (!EVP_CipherUpdate(ctx, out, &updateLength,
                           reinterpret_cast<const unsigned char*>(input.constData()),
                           input.size())) {
-        qCDebug(lcCrypto) << "EVP_CipherUpdate";
+        qCDebug(lcPasswords) << "EVP_CipherUpdate";
         EVP_CIPHER_CTX_free(ctx);
         return QByteArray();
     }
     int finalLength = 0;
     if (!EVP_CipherFinal_ex(ctx, out + updateLength, &finalLength)) {
-        qCDebug(lcCrypto) << "EVP_CipherFinal_ex";
+        qCDebug(lcPasswords) << "EVP_CipherFinal_ex";
         EVP_CIPHER_CTX_free(ctx);
         return QByteArray();
     }

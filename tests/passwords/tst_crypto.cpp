@@ -3,63 +3,17 @@
 #include "passwords/crypto.h"
 #include "platform/devicetag.h"
 
-#include <QCryptographicHash>
+#include "legacytoken.h"
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
-#include <openssl/rand.h>
-
-// The tests decipher and build envelopes with their own Blowfish code, so the key derivation
-// and the byte layout are checked independently of Crypto's internals.
+// Envelopes are deciphered and legacy ones built by the tests' own Blowfish code, so the key
+// derivation and the byte layout are checked independently of Crypto's internals.
 namespace {
 
-const QByteArray signatureV1("Lumo\xFA\xFF\x00\x00", 8);
 const QByteArray signatureV2("Lumo\xFA\xFF\x00\x01", 8);
-
-QByteArray testKey()
-{
-    QByteArray digest("Tq8%Lm2!Zx7&Rb4*Nc9=Pv5+Hd3^Jw6#");
-    for (int i = 0; i < 6; ++i)
-        digest = QCryptographicHash::hash(digest, QCryptographicHash::Md5);
-    return digest;
-}
-
-QByteArray blowfish(const QByteArray& input, const QByteArray& iv, bool encipher)
-{
-    static bool loaded
-        = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
-    Q_UNUSED(loaded);
-    const QByteArray key = testKey();
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_bf_cbc(), nullptr, nullptr, nullptr, encipher);
-    EVP_CIPHER_CTX_set_key_length(ctx, 16);
-    EVP_CipherInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                      reinterpret_cast<const unsigned char*>(iv.data()), encipher);
-    QByteArray out(input.size() + 16, '\0');
-    int n = 0, m = 0;
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    bool ok = EVP_CipherUpdate(ctx, o, &n, reinterpret_cast<const unsigned char*>(input.data()),
-                               input.size())
-        && EVP_CipherFinal_ex(ctx, o + n, &m);
-    EVP_CIPHER_CTX_free(ctx);
-    return ok ? out.left(n + m) : QByteArray();
-}
 
 QByteArray crcDigits(const QByteArray& text)
 {
     return QByteArray::number(Crypto::crc(text), 16).rightJustified(4, '0');
-}
-
-// A legacy token: signature, IV block, then the cipher text of text, CRC digits and a padding
-// of 1 to 8 bytes whose last byte gives its count.
-QString versionOneToken(const QByteArray& text)
-{
-    QByteArray inner = text + crcDigits(text);
-    const int count = 8 - inner.size() % 8;
-    inner += QByteArray(count, char(count));
-    QByteArray iv(16, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), iv.size());
-    return QString::fromLatin1(QByteArray(signatureV1 + iv + blowfish(inner, iv, true)).toBase64());
 }
 
 QString withByteFlipped(const QString& token, int offset)
@@ -180,7 +134,7 @@ void TestCrypto::envelopeLayout()
     const QByteArray cipherText = envelope.mid(25);
     QCOMPARE(cipherText.size(), cipherSize);
 
-    const QByteArray inner = blowfish(cipherText, iv, false);
+    const QByteArray inner = LegacyToken::blowfish(cipherText, iv, false);
     QCOMPARE(inner, text + crcDigits(text) + QByteArray(alignment, char(alignment)));
     if (text.isEmpty())
         QCOMPARE(inner.left(4), QByteArray("0000"));
@@ -250,7 +204,8 @@ void TestCrypto::tokensAreBoundToTheDevice()
 
     const QString text = QStringLiteral("mypassword");
     DeviceTag::setOverride(writerTag);
-    const QString token = versionOne ? versionOneToken(text.toLatin1()) : Crypto().encrypt(text);
+    const QString token
+        = versionOne ? LegacyToken::versionOne(text.toLatin1()) : Crypto().encrypt(text);
     QCOMPARE(Crypto::cryptoVersion(token), versionOne ? 1 : 2);
     DeviceTag::setOverride(readerTag);
     QCOMPARE(Crypto().decrypt(token), readable ? text : QString());
