@@ -1,9 +1,12 @@
 #include "app/lumora.h"
 
+#include "addressbar/upperbar.h"
+#include "app/buttonbar.h"
 #include "app/paths.h"
-#include "device/orientation.h"
+#include "app/uibutton.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
+#include "device/orientation.h"
 #include "passwords/passwordmanager.h"
 
 #include <QBuffer>
@@ -87,7 +90,16 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     // 4. Help page.
     buildHelpHtml();
 
-    // 5.-7. Button bar, show buttons, history and upper bar: added with the chrome and history.
+    // 5. Button bar with the six navigation buttons.
+    createButtonBar();
+
+    // 6. Show button: reveals the address bar and the button bar.
+    createShowButton();
+
+    // 7. Upper bar; the history's addresses become its completions.
+    upperBar_ = new UpperBar(QStringList(), this, graphicsScene_);
+    upperBar_->setObjectName(QStringLiteral("address_"));
+    graphicsScene_->addItem(upperBar_);
 
     // 8. First tab. No start page exists yet, so it shows the help page.
     {
@@ -110,6 +122,68 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 
     // 13. Per-user data directory; an existing directory is fine.
     QDir().mkdir(QDir(Paths::dataDirectory()).absolutePath());
+}
+
+void Lumora::createButtonBar()
+{
+    mainButtons_ = new ButtonBar(this);
+    mainButtons_->setObjectName(QStringLiteral("mainButtons"));
+    mainButtons_->setGeometryToScene(graphicsScene_);
+    const QString png = QStringLiteral(":/buttons/data/png/%1.png");
+    auto button = [&](const char* name, const char* image, const char* dimmed) {
+        auto* b = new UIButton(png.arg(QLatin1String(image)),
+                               dimmed ? png.arg(QLatin1String(dimmed)) : QString(), QString(),
+                               mainButtons_);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    backButton_ = button("backButton", "back", "back_dimmed");
+    forwardButton_ = button("forwardButton_", "forward", "forward_dimmed");
+    addBookmarkButton_ = button("addBookmarkButton_", "addbookmark", nullptr);
+    bookmarksButton_ = button("bookmarksButton_", "bookmarks", nullptr);
+    rssButton_ = button("rssButton_", "rss", nullptr);
+    homeButton_ = button("homeButton_", "home", nullptr);
+    for (UIButton* b : { backButton_, forwardButton_, homeButton_, rssButton_, addBookmarkButton_,
+                         bookmarksButton_ })
+        mainButtons_->addButton(b);
+    graphicsScene_->addItem(mainButtons_);
+}
+
+void Lumora::createShowButton()
+{
+    showButton_ = new UIButton(QStringLiteral(":/buttons/data/png/showbutton.png"), QString(),
+                               QString(), this);
+    showButton_->setObjectName(QStringLiteral("showButton_"));
+    showButton_->setZValue(10);
+    placeShowButtons();
+    connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn);
+    graphicsScene_->addItem(showButton_);
+    connect(showButton_, &UIButton::clicked, mainButtons_, &ButtonBar::animatedShow);
+    connect(showButton_, &UIButton::clicked, showButton_, &UIButton::visibilityOff);
+}
+
+// The show button's left edge at the middle of the bottom edge; the vertical one at the middle
+// of the right edge.
+void Lumora::placeShowButtons()
+{
+    const QRectF rect = graphicsScene_->sceneRect();
+    if (showButton_)
+        showButton_->setPos(rect.left() + rect.width() / 2,
+                            rect.bottom() - showButton_->boundingRect().width());
+    if (verticalShowButton_)
+        verticalShowButton_->setPos(rect.right() - verticalShowButton_->boundingRect().width(),
+                                    rect.top() + rect.height() / 2);
+}
+
+bool Lumora::isShowButtonShown()
+{
+    return showButton_ && showButton_->isVisible();
+}
+
+void Lumora::clickShowButton()
+{
+    if (showButton_)
+        showButton_->click();
 }
 
 Lumora::~Lumora()
@@ -287,7 +361,11 @@ void Lumora::relayout()
 {
     const QRectF rect = graphicsScene_->sceneRect();
     webMain_->setGeometry(rect);
-    // Bars, show buttons and zoom slider are placed here as they arrive.
+    // The zoom slider is placed here as it arrives.
+    upperBar_->setGeometryToScene();
+    mainButtons_->setGeometryToScene(graphicsScene_);
+    mainButtons_->updateLayout(nullptr);
+    placeShowButtons();
     for (QGraphicsProxyWidget* proxy : { settingsDialogProxy_, bookmarksDialogProxy_,
                                          addBookmarkDialogProxy_, rssDialogProxy_ }) {
         if (proxy)
@@ -307,5 +385,13 @@ void Lumora::setFullScreen(bool fullScreen)
         graphicsView_->setGeometry(0, 0, 800, 424);
     }
     webMain_->setGeometry(graphicsScene_->sceneRect());
-    // Show button, button bar and zoom slider follow here as they arrive.
+    // The zoom slider follows here as it arrives.
+    placeShowButtons();
+    mainButtons_->setGeometryToScene(graphicsScene_);
+    mainButtons_->updateLayout(nullptr);
+}
+
+bool Lumora::isAddressBarShown() const
+{
+    return upperBar_ && !upperBar_->addressBarHidden();
 }

@@ -9,8 +9,11 @@ class QGraphicsProxyWidget;
 #include <QGraphicsScene>
 #include <QGraphicsView>
 class QSettings;
+class ButtonBar;
 class Orientation;
 class PasswordManager;
+class UIButton;
+class UpperBar;
 class WebMain;
 class WebView;
 
@@ -34,6 +37,13 @@ public:
     QSettings* settings() const { return settings_; }
     bool isPortrait() const { return portrait_; }
     Orientation* orientation() const { return orientation_; }
+    UpperBar* upperBar() const { return upperBar_; }
+    ButtonBar* buttonBar() const { return mainButtons_; }
+    UIButton* backButton() const { return backButton_; }
+    UIButton* forwardButton() const { return forwardButton_; }
+    UIButton* homeButton() const { return homeButton_; }
+    UIButton* showButton() const { return showButton_; }
+    UIButton* verticalShowButton() const { return verticalShowButton_; }
 
     // The one network access manager of all pages, created on first use, deleted with the window.
     static PasswordManager* networkAccessManager();
@@ -43,8 +53,7 @@ public:
     // Shows the help page in view and writes it to the help file, then loads that file.
     void writeHelpPage(WebView* view);
 
-    // Until the address bar and the button bar exist: no address bar is shown.
-    bool isAddressBarShown() const { return false; }
+    bool isAddressBarShown() const;
 
 signals:
     void privateBrowsingMode(bool state);
@@ -58,15 +67,19 @@ public slots:
     // Minimal activation of a page view: hides the old one, shows and activates the new one in
     // the workspace. The chrome replaces it with the full rewiring of the controls.
     void setActiveTab(WebView* view);
-    // Placeholders until the chrome and the settings dialog exist.
-    bool isShowButtonShown() const { return false; }
-    void clickShowButton() {}
-    void settingsButtonPushed() {}
-    void enableGoButton() {}
+    // Placeholder until the settings dialog exists.
+    void settingsButtonPushed() { }
+    void enableGoButton() { }
     // The page view's "Full screen" action: 800 x 480 full screen or 800 x 424 windowed.
     void setFullScreen(bool fullScreen);
+    void clickShowButton();
+    bool isShowButtonShown();
 
 private:
+    void createButtonBar();
+    void createShowButton();
+    void placeShowButtons();
+
     void buildHelpHtml();
     void openSettings();
     void relayout();
@@ -79,6 +92,16 @@ private:
     // Workspace, orientation, page views, bars, history, RSS reader and certificate store
     // join here as their subsystems arrive.
     QString helpHtml_;
+    UpperBar* upperBar_ = nullptr;
+    ButtonBar* mainButtons_ = nullptr;
+    UIButton* backButton_ = nullptr;
+    UIButton* forwardButton_ = nullptr;
+    UIButton* addBookmarkButton_ = nullptr;
+    UIButton* bookmarksButton_ = nullptr;
+    UIButton* rssButton_ = nullptr;
+    UIButton* homeButton_ = nullptr;
+    UIButton* showButton_ = nullptr;
+    UIButton* verticalShowButton_ = nullptr;
     QSettings* settings_ = nullptr;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
