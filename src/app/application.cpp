@@ -19,6 +19,10 @@ void initLumoraResources()
 
 int runLumora(int argc, char** argv)
 {
+    // Without TZ the C library re-reads the zone file on every local date-time conversion, and
+    // loading the history converts one per visit. Same zone, read once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     initLumoraResources();
     QApplication app(argc, argv);
     return runBrowser();

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
 
 // The file keeps the layout older versions wrote: Qt 4 streams, a QDate as a quint32 Julian day.
@@ -40,19 +42,19 @@ void History::addHistoryEntry(const QString& url)
 
 bool History::historyContains(const QString& url) const
 {
-    return urls_.contains(url);
+    return visitDays_.contains(url);
 }
 
 void History::addItem(const HistoryItem& item)
 {
     if (item.url.isEmpty())
         return;
-    // One entry per address per day.
-    const QPair<QString, qint64> visit(item.url, item.dateTime.date().toJulianDay());
-    if (visitDays_.contains(visit))
+    // One entry per address per day. Visits come mostly in time order, so look from the newest.
+    QVector<qint64>& days = visitDays_[item.url];
+    const qint64 day = item.dateTime.date().toJulianDay();
+    if (std::find(days.crbegin(), days.crend(), day) != days.crend())
         return;
-    visitDays_.insert(visit);
-    urls_.insert(item.url);
+    days.append(day);
     items_.append(item);
     emit HistoryChanged(item.url);
 
@@ -155,7 +157,6 @@ QList<HistoryItem> History::items() const
 void History::clear()
 {
     items_.clear();
-    urls_.clear();
     visitDays_.clear();
     emit HistoryCleared();
     // Cleared history must not come back after a crash.

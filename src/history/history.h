@@ -5,9 +5,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 #include <QWebHistoryInterface>
 
 // The global visit history: the web engine reports visits here and asks it which links were
@@ -50,9 +50,9 @@ private:
     void scheduleSave();
 
     QList<HistoryItem> items_;
-    // Addresses seen on any day, and (address, day) pairs, so neither look-up walks the list.
-    QSet<QString> urls_;
-    QSet<QPair<QString, qint64>> visitDays_;
+    // The days (Julian day numbers) each address was visited on: historyContains and the
+    // one-entry-per-day rule are one hash look-up each, not a walk over the list.
+    QHash<QString, QVector<qint64>> visitDays_;
     QString fileName_;
     FileState fileState_ = FileState::NotLoaded;
     QTimer saveTimer_;

@@ -190,18 +190,28 @@ void TestOrientation::samplesOffTheGuiThread()
 
     writeHandheld(root, -990, -20, 40, "open\n");
     OrientThread thread(nullptr, root);
-    QList<QThread*> threads;
+    // Filled on the sampling thread, read here only under the lock or after the thread ended.
+    QMutex mutex;
+    QThread* sampler = nullptr;
     QStringList values;
     connect(
         &thread, &OrientThread::deviceOrientation, this,
         [&](QString x, QString y, QString z, QString s) {
-            threads.append(QThread::currentThread());
-            values = QStringList { x, y, z, s };
+            QMutexLocker lock(&mutex);
+            if (!sampler) {
+                sampler = QThread::currentThread();
+                values = QStringList { x, y, z, s };
+            }
         },
         Qt::DirectConnection);
     thread.start();
-    QTRY_VERIFY(!threads.isEmpty());
-    QVERIFY(threads.first() != QCoreApplication::instance()->thread());
+    QTRY_VERIFY([&] {
+        QMutexLocker lock(&mutex);
+        return sampler != nullptr;
+    }());
+    thread.quit();
+    QVERIFY(thread.wait());
+    QVERIFY(sampler != QCoreApplication::instance()->thread());
     QCOMPARE(values, (QStringList { "-990", "-20", "40\n", "open\n" }));
 }
 
