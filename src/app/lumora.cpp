@@ -6,6 +6,7 @@
 #include "app/uibutton.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
+#include "cookies/cookiejar.h"
 #include "device/orientation.h"
 #include "passwords/passwordmanager.h"
 
@@ -217,6 +218,11 @@ QString Lumora::settingsFileName()
     return QString::fromLatin1(Paths::settingsFileName);
 }
 
+CookieJar* Lumora::cookieJar()
+{
+    return qobject_cast<CookieJar*>(networkAccessManager()->cookieJar());
+}
+
 PasswordManager* Lumora::networkAccessManager()
 {
     if (!accessManager) {
@@ -230,7 +236,8 @@ PasswordManager* Lumora::networkAccessManager()
             // Pages made without a main window (tests, tools) still share one manager.
             accessManager = new PasswordManager(nullptr, QCoreApplication::instance());
         }
-        // The cookie jar is given to the manager here.
+        // No parent: the manager takes the jar and deletes it, and the jar writes its file then.
+        accessManager->setCookieJar(new CookieJar);
     }
     return accessManager;
 }
@@ -286,7 +293,9 @@ void Lumora::writeHelpPage(WebView* view)
 void Lumora::privateBrowsing(bool state)
 {
     QWebSettings::globalSettings()->setAttribute(QWebSettings::PrivateBrowsingEnabled, state);
-    // The cookie jar and the trusted hosts manager follow here once they exist.
+    if (CookieJar* jar = cookieJar())
+        jar->setPrivateBrowsing(state);
+    // The trusted hosts manager follows here once it exists.
     emit privateBrowsingMode(state);
 }
 

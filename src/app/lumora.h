@@ -11,6 +11,7 @@ class QGraphicsProxyWidget;
 class QSettings;
 class ButtonBar;
 class Orientation;
+class CookieJar;
 class PasswordManager;
 class UIButton;
 class UpperBar;
@@ -47,6 +48,8 @@ public:
 
     // The one network access manager of all pages, created on first use, deleted with the window.
     static PasswordManager* networkAccessManager();
+    // That manager's cookie jar.
+    static CookieJar* cookieJar();
 
     WebView* activeView() const;
     WebMain* webMain() const { return webMain_; }
