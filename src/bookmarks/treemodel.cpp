@@ -740,6 +740,14 @@ QList<BookmarkItem*> TreeModel::itemsForIndexes(const QModelIndexList& indexes) 
     return items;
 }
 
+void TreeModel::setIcon(const QModelIndex& index, const QPixmap& pixmap)
+{
+    if (!index.isValid())
+        return;
+    itemFromIndex(index)->pixmap = pixmap;
+    emit dataChanged(index, index, { Qt::DecorationRole });
+}
+
 void TreeModel::setItemKey(BookmarkItem* item)
 {
     qCDebug(lcBookmarks) << "setItemKey called";

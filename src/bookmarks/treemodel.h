@@ -52,6 +52,8 @@ public:
     QModelIndexList indexesForNames(const QStringList& names) const;
     QStringList namesForIndexes(const QModelIndexList& indexes) const;
     QList<BookmarkItem*> itemsForIndexes(const QModelIndexList& indexes) const;
+    // Changes the icon shown for a row (an opened or closed folder); not stored.
+    void setIcon(const QModelIndex& index, const QPixmap& pixmap);
 
     // False when the file could not be opened or is not a bookmark database we may write to;
     // then the tree stays empty and every change is refused.
