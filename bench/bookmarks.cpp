@@ -1,0 +1,124 @@
+// Prints how long the bookmark tree takes to load from ".bookmarkdb" with 500 and with 5,000
+// bookmarks in 50 folders, and how long the bookmarks dialog takes to build on the larger one
+// (median of several runs), so growth with the number of bookmarks can be seen.
+#include "app/application.h"
+#include "bookmarks/bookmarksdialog.h"
+#include "bookmarks/treemodel.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+static const int folderCount = 50;
+
+// A fresh .bookmarkdb in the working directory: a home page, 50 folders, and the bookmarks,
+// one in ten at the top level and the rest spread over the folders.
+static void makeDatabase(int bookmarks)
+{
+    QFile::remove(QStringLiteral(".bookmarkdb"));
+    QByteArray icon;
+    {
+        QBuffer buffer(&icon);
+        buffer.open(QIODevice::WriteOnly);
+        QPixmap(QStringLiteral(":/buttons/data/png/default/favicon.png")).save(&buffer, "PNG");
+    }
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(QStringLiteral(".bookmarkdb"));
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("CREATE TABLE version (versionnumber INTEGER);"));
+        query.exec(QStringLiteral("INSERT INTO version (versionnumber) VALUES (1)"));
+        query.exec(QStringLiteral(
+            "CREATE TABLE bookmarks (key INTEGER PRIMARY KEY, name STRING, location STRING, "
+            "priority INTEGER, pixmap BLOB, isfolder INTEGER, parentlevel INTEGER, parentkey "
+            "INTEGER);"));
+        db.transaction();
+        query.prepare(QStringLiteral("INSERT INTO bookmarks VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        int key = 0;
+        auto insert = [&](const QString& name, const QString& location, int priority, bool folder,
+                          int level, int parent) {
+            query.addBindValue(++key);
+            query.addBindValue(name);
+            query.addBindValue(location);
+            query.addBindValue(priority);
+            query.addBindValue(icon);
+            query.addBindValue(folder ? 1 : 0);
+            query.addBindValue(level);
+            query.addBindValue(parent);
+            query.exec();
+        };
+        insert(QStringLiteral("Help page"), QStringLiteral("help"), -1, false, 0, 0);
+        for (int f = 0; f < folderCount; ++f)
+            insert(QStringLiteral("Folder %1").arg(f), QString(), 0, true, 0, 0);
+        for (int b = 0; b < bookmarks; ++b) {
+            const QString name = QStringLiteral("Bookmark %1").arg(b);
+            const QString location = QStringLiteral("http://www.site%1.example/page").arg(b);
+            if (b % 10 == 0)
+                insert(name, location, 0, false, 0, 0);
+            else
+                insert(name, location, 0, false, 1, 2 + b % folderCount);
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+}
+
+static double medianMs(const std::function<void()>& work, int runs)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+static double modelLoadMs(int bookmarks, int runs)
+{
+    makeDatabase(bookmarks);
+    int rows = 0;
+    const double ms = medianMs(
+        [&] {
+            TreeModel model;
+            rows = model.rowCount();
+        },
+        runs);
+    std::printf("  %5d bookmarks: %d top-level rows, model load %.1f ms\n", bookmarks, rows, ms);
+    return ms;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    initLumoraResources();
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+
+    const int runs = 7;
+    std::printf("Bookmark tree load, %d folders, median of %d runs\n", folderCount, runs);
+    const double small = modelLoadMs(500, runs);
+    const double large = modelLoadMs(5000, runs);
+    std::printf("  ratio 5,000 / 500: %.1f (near-linear is about 10)\n", large / small);
+
+    const double dialog = medianMs([] { BookmarksDialog dialog; }, runs);
+    std::printf("Bookmarks dialog built over 5,000 bookmarks: %.1f ms\n", dialog);
+    return 0;
+}
