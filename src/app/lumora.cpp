@@ -4,6 +4,8 @@
 #include "app/buttonbar.h"
 #include "app/paths.h"
 #include "app/uibutton.h"
+#include "bookmarks/addbookmarkdialog.h"
+#include "bookmarks/bookmarksdialog.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
 #include "cookies/cookiejar.h"
@@ -101,6 +103,8 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     upperBar_ = new UpperBar(QStringList(), this, graphicsScene_);
     upperBar_->setObjectName(QStringLiteral("address_"));
     graphicsScene_->addItem(upperBar_);
+    connect(addBookmarkButton_, &UIButton::clicked, this, &Lumora::addBookmarkAction);
+    connect(bookmarksButton_, &UIButton::clicked, this, &Lumora::bookmarksButtonPushed);
 
     // 8. First tab. No start page exists yet, so it shows the help page.
     {
@@ -403,4 +407,102 @@ void Lumora::setFullScreen(bool fullScreen)
 bool Lumora::isAddressBarShown() const
 {
     return upperBar_ && !upperBar_->addressBarHidden();
+}
+
+int Lumora::runDialog(const std::function<int()>& exec)
+{
+    mainButtons_->animatedHide();
+    if (WebView* view = activeView())
+        view->setActive(true);
+
+    // Controls off: nothing may bring the chrome back over the dialog.
+    disconnect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn);
+    const QList<UIButton*> showButtons = { showButton_, verticalShowButton_ };
+    for (UIButton* button : showButtons) {
+        if (button) {
+            button->hide();
+            button->setEnabled(false);
+        }
+    }
+
+    const int result = exec();
+
+    connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn,
+            Qt::UniqueConnection);
+    for (UIButton* button : showButtons) {
+        if (button) {
+            button->setVisible(true);
+            button->setEnabled(true);
+        }
+    }
+    return result;
+}
+
+BookmarksDialog* Lumora::bookmarksDialog()
+{
+    if (bookmarksDialogProxy_)
+        return static_cast<BookmarksDialog*>(bookmarksDialogProxy_->widget());
+    auto* dialog = new BookmarksDialog;
+    dialog->hide();
+    bookmarksDialogProxy_ = graphicsScene_->addWidget(dialog);
+    bookmarksDialogProxy_->setObjectName(QStringLiteral("bookmarksDialogProxy"));
+    bookmarksDialogProxy_->setZValue(20);
+    bookmarksDialogProxy_->setGeometry(graphicsScene_->sceneRect());
+    connect(this, &Lumora::orientationChanged, dialog, &BookmarksDialog::rotate);
+    // Always into the tab that is active when the bookmark is opened.
+    connect(dialog, &BookmarksDialog::bookmarkUrl, this, [this](const QUrl& url) {
+        if (WebView* view = activeView())
+            view->loadUrl(url);
+    });
+    return dialog;
+}
+
+AddBookmarkDialog* Lumora::addBookmarkDialog()
+{
+    if (addBookmarkDialogProxy_)
+        return static_cast<AddBookmarkDialog*>(addBookmarkDialogProxy_->widget());
+    BookmarksDialog* bookmarks = bookmarksDialog();
+    auto* dialog = new AddBookmarkDialog(bookmarks->treeModel());
+    dialog->hide();
+    addBookmarkDialogProxy_ = graphicsScene_->addWidget(dialog);
+    addBookmarkDialogProxy_->setObjectName(QStringLiteral("addBookmarkDialogProxy"));
+    // Above the bookmarks dialog, which opens it to edit a bookmark.
+    addBookmarkDialogProxy_->setZValue(21);
+    addBookmarkDialogProxy_->setGeometry(graphicsScene_->sceneRect());
+    bookmarks->setEditor(dialog);
+    return dialog;
+}
+
+void Lumora::bookmarksButtonPushed()
+{
+    BookmarksDialog* dialog = bookmarksDialog();
+    // Created here so that editing a bookmark finds it.
+    addBookmarkDialog();
+    runDialog([this, dialog] { return dialog->exec(portrait_); });
+}
+
+void Lumora::addBookmarkAction()
+{
+    WebView* view = activeView();
+    if (!view)
+        return;
+    QString title = view->title();
+    QString address = view->url().toString();
+    // The help page is shown from its file here; it is bookmarked under its own address.
+    if (address == QLatin1String("about:blank")
+        || view->url() == QUrl::fromLocalFile(Paths::helpPageFile())) {
+        title = QStringLiteral("Help page");
+        address = QStringLiteral("about:blank");
+    }
+    const QPixmap icon
+        = QWebSettings::iconForUrl(WebView::guessUrlFromString(address)).pixmap(16, 16);
+    AddBookmarkDialog* dialog = addBookmarkDialog();
+    runDialog([&] {
+        return dialog->exec(title, icon, address, portrait_, false, QStringLiteral("root"));
+    });
+}
+
+void Lumora::clearBookmarks()
+{
+    bookmarksDialog()->clearBookmarks();
 }

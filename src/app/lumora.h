@@ -5,10 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QGraphicsProxyWidget;
 #include <QGraphicsScene>
 #include <QGraphicsView>
 class QSettings;
+class AddBookmarkDialog;
+class BookmarksDialog;
 class ButtonBar;
 class Orientation;
 class CookieJar;
@@ -58,12 +62,19 @@ public:
 
     bool isAddressBarShown() const;
 
+    // Built on first use, embedded in the scene and kept until exit.
+    BookmarksDialog* bookmarksDialog();
+    AddBookmarkDialog* addBookmarkDialog();
+
 signals:
     void privateBrowsingMode(bool state);
     void orientationChanged(int orientation);
 
 public slots:
     void rotate(int orient);
+    void bookmarksButtonPushed();
+    void addBookmarkAction();
+    void clearBookmarks();
     // Turns private browsing on or off for every page.
     void privateBrowsing(bool state);
 
@@ -79,6 +90,8 @@ public slots:
     bool isShowButtonShown();
 
 private:
+    // Hides the controls, runs a dialog's modal exec and brings the controls back.
+    int runDialog(const std::function<int()>& exec);
     void createButtonBar();
     void createShowButton();
     void placeShowButtons();

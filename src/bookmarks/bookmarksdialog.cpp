@@ -81,7 +81,12 @@ BookmarksDialog::~BookmarksDialog()
 
 void BookmarksDialog::setEditor(AddBookmarkDialog* editor)
 {
+    if (editor_)
+        disconnect(editor_, nullptr, this, nullptr);
     editor_ = editor;
+    if (editor_)
+        connect(editor_, &AddBookmarkDialog::changeBookmark, this,
+                &BookmarksDialog::bookmarkChanged);
 }
 
 QList<QPushButton*> BookmarksDialog::portraitButtons() const
@@ -114,7 +119,9 @@ int BookmarksDialog::exec(bool portraitMode)
     enableButtons(false);
     tree->update();
     loadExpandedNodes();
-    setWindowFlags(Qt::Dialog);
+    // A dialog already; setting the flags again would take it out of the scene.
+    if (windowType() != Qt::Dialog)
+        setWindowFlags(Qt::Dialog);
     return QDialog::exec();
 }
 
