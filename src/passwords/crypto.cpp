@@ -9,8 +9,6 @@
 #include <openssl/provider.h>
 #include <openssl/rand.h>
 
-#include <mutex>
-
 Q_LOGGING_CATEGORY(lcPasswords, "lumora.passwords")
 
 namespace {
@@ -26,16 +24,21 @@ constexpr int crcDigits = 4;
 constexpr int blockSize = 8;
 
 // OpenSSL 3 keeps Blowfish in the legacy provider; loading any provider explicitly also turns off
-// the implicit default one, so both are loaded, once per process.
-void loadProviders()
+// the implicit default one, so both are loaded, once per process. The cipher is fetched once too:
+// fetching it for every call costs more than the cipher work on these short values.
+const EVP_CIPHER* blowfishCbc()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const EVP_CIPHER* cipher = [] {
         if (!OSSL_PROVIDER_load(nullptr, "legacy"))
             qCDebug(lcPasswords) << "Crypto: cannot load the legacy cipher provider";
         if (!OSSL_PROVIDER_load(nullptr, "default"))
             qCDebug(lcPasswords) << "Crypto: cannot load the default cipher provider";
-    });
+        EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "BF-CBC", nullptr);
+        if (!fetched)
+            qCDebug(lcPasswords) << "Crypto: Blowfish is not available";
+        return fetched;
+    }();
+    return cipher;
 }
 
 int versionOfEnvelope(const QByteArray& envelope)
@@ -166,13 +169,13 @@ QString Crypto::decrypt(const QString& token) const
 QByteArray Crypto::doSomeMagic(const QByteArray& input, const QByteArray& iv, const QByteArray& key,
                                int direction) const
 {
-    loadProviders();
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    const EVP_CIPHER* cipher = blowfishCbc();
+    EVP_CIPHER_CTX* ctx = cipher ? EVP_CIPHER_CTX_new() : nullptr;
     if (!ctx)
         return QByteArray();
     const auto* ukey = reinterpret_cast<const unsigned char*>(key.constData());
     const auto* uiv = reinterpret_cast<const unsigned char*>(iv.constData());
-    if (!EVP_CipherInit_ex(ctx, EVP_bf_cbc(), nullptr, nullptr, nullptr, direction)
+    if (!EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, direction)
         || !EVP_CIPHER_CTX_set_key_length(ctx, 16)
         || !EVP_CipherInit_ex(ctx, nullptr, nullptr, ukey, uiv, direction)) {
         qCDebug(lcPasswords) << "EVP_CipherInit_ex";

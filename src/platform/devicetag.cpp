@@ -10,11 +10,14 @@ QString DeviceTag::current()
 {
     if (overrideTag)
         return *overrideTag;
-    // Asked afresh each time: a USB radio may come and go while the browser runs.
-    const QNetworkInterface wlan = QNetworkInterface::interfaceFromName(QStringLiteral("wlan0"));
-    if (!wlan.isValid())
-        return QString();
-    return fromHardwareAddress(wlan.hardwareAddress());
+    // Asked once: the radio is built in, and the query (a netlink dump of every interface) cost
+    // more than the cipher work of a token.
+    static const QString tag = [] {
+        const QNetworkInterface wlan
+            = QNetworkInterface::interfaceFromName(QStringLiteral("wlan0"));
+        return wlan.isValid() ? fromHardwareAddress(wlan.hardwareAddress()) : QString();
+    }();
+    return tag;
 }
 
 QString DeviceTag::fromHardwareAddress(const QString& address)
