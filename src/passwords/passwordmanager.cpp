@@ -1,11 +1,15 @@
 #include "passwords/passwordmanager.h"
 
+#include "passwords/loginstore.h"
+
 #include <QGraphicsScene>
 #include <QGraphicsWidget>
 
 PasswordManager::PasswordManager(QGraphicsWidget* ownerWindow, QObject* parent)
     : QNetworkAccessManager(parent), ownerWindow_(ownerWindow)
 {
+    // Saved logins of older formats become current tokens bound to this device.
+    LoginStore::CheckCryptoVersionOfCurrentPasswords();
 }
 
 PasswordManager::~PasswordManager() = default;

@@ -4,6 +4,7 @@
 #include "passwords/crypto.h"
 #include "passwords/exceptionsauthenticationmodel.h"
 #include "passwords/loginstore.h"
+#include "passwords/passwordmanager.h"
 #include "passwords/sitekey.h"
 #include "platform/devicetag.h"
 
@@ -238,7 +239,7 @@ void TestCredentialStores::oldTokensAreRenewedOnStart()
     store(file, damaged, "user", "bm90IGEgdG9rZW4=");
     store(file, damaged, "pass", tokenFrom(thisDevice, "2x"));
 
-    LoginStore::CheckCryptoVersionOfCurrentPasswords();
+    PasswordManager manager; // renews them when it is made
 
     for (const char* key : { "user", "pass" })
         QCOMPARE(Crypto::cryptoVersion(stored(file, legacy, key)), 2);
