@@ -10,6 +10,7 @@
 #include "browser/webview.h"
 #include "cookies/cookiejar.h"
 #include "device/orientation.h"
+#include "history/history.h"
 #include "passwords/passwordmanager.h"
 
 #include <QBuffer>
@@ -99,9 +100,14 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     // 6. Show button: reveals the address bar and the button bar.
     createShowButton();
 
-    // 7. Upper bar; the history's addresses become its completions.
-    upperBar_ = new UpperBar(QStringList(), this, graphicsScene_);
+    // 7. History and the upper bar. The file is read only after the completer listens, so every
+    // stored address reaches it through HistoryChanged, like the visits that follow.
+    history_ = new History(this);
+    history_->setObjectName(QStringLiteral("history_"));
+    upperBar_ = new UpperBar(history_->urls(), this, graphicsScene_);
     upperBar_->setObjectName(QStringLiteral("address_"));
+    connect(history_, &History::HistoryChanged, upperBar_, &UpperBar::addWordToCompleter);
+    history_->load();
     graphicsScene_->addItem(upperBar_);
     connect(addBookmarkButton_, &UIButton::clicked, this, &Lumora::addBookmarkAction);
     connect(bookmarksButton_, &UIButton::clicked, this, &Lumora::bookmarksButtonPushed);

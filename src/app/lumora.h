@@ -19,6 +19,7 @@ class CookieJar;
 class PasswordManager;
 class UIButton;
 class UpperBar;
+class History;
 class WebMain;
 class WebView;
 
@@ -43,6 +44,7 @@ public:
     bool isPortrait() const { return portrait_; }
     Orientation* orientation() const { return orientation_; }
     UpperBar* upperBar() const { return upperBar_; }
+    History* history() const { return history_; }
     ButtonBar* buttonBar() const { return mainButtons_; }
     UIButton* backButton() const { return backButton_; }
     UIButton* forwardButton() const { return forwardButton_; }
@@ -109,6 +111,7 @@ private:
     // join here as their subsystems arrive.
     QString helpHtml_;
     UpperBar* upperBar_ = nullptr;
+    History* history_ = nullptr;
     ButtonBar* mainButtons_ = nullptr;
     UIButton* backButton_ = nullptr;
     UIButton* forwardButton_ = nullptr;
