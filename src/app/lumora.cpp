@@ -454,6 +454,8 @@ BookmarksDialog* Lumora::bookmarksDialog()
     bookmarksDialogProxy_->setObjectName(QStringLiteral("bookmarksDialogProxy"));
     bookmarksDialogProxy_->setZValue(20);
     bookmarksDialogProxy_->setGeometry(graphicsScene_->sceneRect());
+    // The scene places the dialog; showing it must not centre it on the screen.
+    dialog->setAttribute(Qt::WA_Moved);
     connect(this, &Lumora::orientationChanged, dialog, &BookmarksDialog::rotate);
     // Always into the tab that is active when the bookmark is opened.
     connect(dialog, &BookmarksDialog::bookmarkUrl, this, [this](const QUrl& url) {
@@ -475,6 +477,7 @@ AddBookmarkDialog* Lumora::addBookmarkDialog()
     // Above the bookmarks dialog, which opens it to edit a bookmark.
     addBookmarkDialogProxy_->setZValue(21);
     addBookmarkDialogProxy_->setGeometry(graphicsScene_->sceneRect());
+    dialog->setAttribute(Qt::WA_Moved);
     bookmarks->setEditor(dialog);
     return dialog;
 }

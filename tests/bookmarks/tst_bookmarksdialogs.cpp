@@ -348,9 +348,12 @@ void BookmarksDialogsTest::expandedFoldersRemembered()
 
 void BookmarksDialogsTest::portraitButtons()
 {
+    window_->rotate(0);
+    QRectF placed;
     QSize size;
     QStringList visible;
     whenShown(bookmarks(), [&] {
+        placed = bookmarks()->graphicsProxyWidget()->sceneBoundingRect();
         size = bookmarks()->size();
         const QList<QPushButton*> buttons = bookmarks()->findChildren<QPushButton*>();
         for (QPushButton* button : buttons) {
@@ -358,18 +361,18 @@ void BookmarksDialogsTest::portraitButtons()
                 visible << button->objectName();
         }
         // Turning back to landscape swaps the sets while the dialog is open.
-        bookmarks()->rotate(1);
+        window_->rotate(1);
         QVERIFY(part<QPushButton>(bookmarks(), "landCloseButton")->isVisible());
         QVERIFY(!part<QPushButton>(bookmarks(), "portCloseButton")->isVisible());
         select(QStringLiteral("Help page"));
         QCOMPARE(part<QPushButton>(bookmarks(), "landOpenButton")->text(), QStringLiteral("Go!"));
         tap(part<QPushButton>(bookmarks(), "landCloseButton"));
     });
-    bookmarks()->rotate(0);
-    QCOMPARE(bookmarks()->exec(true), int(QDialog::Accepted));
+    pushBarButton("bookmarksButton_");
 
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     QCOMPARE(size, screen.transposed());
+    QCOMPARE(placed.topLeft(), QPointF(0, 0));
     visible.sort();
     QCOMPARE(visible,
              (QStringList { "portAddButton", "portCloseButton", "portEditButton", "portOpenButton",
