@@ -53,7 +53,7 @@ WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent)
 
     createActions();
 
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setFlag(QGraphicsItem::ItemAcceptsInputMethod, false);
     turnOffScrollBars(page());
     connect(this, &QGraphicsWebView::linkClicked, this, &WebView::checkLinkClicked);
     page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
