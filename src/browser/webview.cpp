@@ -396,7 +396,8 @@ void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         savedPage_ = page();
         savedPage_->setParent(nullptr);
     }
-    blockPage_->mainFrame()->setHtml(html, QUrl());
+    // The page's own address as base, so relative links and images of the block still work.
+    blockPage_->mainFrame()->setHtml(html, savedPage_->mainFrame()->baseUrl());
     setPage(blockPage_);
     blockZoomShown_ = true;
     outlineOn_ = false;

@@ -9,8 +9,7 @@
 #include <QWebFrame>
 
 // The first tab at start and the "help" address: the help file is written and shown whole.
-class TestHelpPage : public QObject
-{
+class TestHelpPage : public QObject {
     Q_OBJECT
 
 private:

@@ -11,16 +11,14 @@
 #include <QWebFrame>
 
 // The engine's own page, to read its default user agent.
-class EnginePage : public QWebPage
-{
+class EnginePage : public QWebPage {
 public:
     using QWebPage::userAgentForUrl;
 };
 
 // The page: user agent on every request, the page handed to the password manager before a
 // navigation, and the error page for failed loads.
-class TestWebPage : public QObject
-{
+class TestWebPage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,8 +27,9 @@ private slots:
 
     void everyRequestCarriesTheProductUserAgent()
     {
-        server_.setRoute("/ua", "<html><body><img src='/pixel.png'>"
-                                "<iframe src='/inner'></iframe></body></html>");
+        server_.setRoute("/ua",
+                         "<html><body><img src='/pixel.png'>"
+                         "<iframe src='/inner'></iframe></body></html>");
         server_.setRoute("/pixel.png", QByteArray(), "image/png");
         server_.setRoute("/inner", "<html><body>inner</body></html>");
 
@@ -46,8 +45,9 @@ private slots:
 
     void linkAndFormHandTheirPageToThePasswordManager()
     {
-        server_.setRoute("/login", "<html><body><form id='f' action='/submit' method='post'>"
-                                   "<input name='user' value='u'></form></body></html>");
+        server_.setRoute("/login",
+                         "<html><body><form id='f' action='/submit' method='post'>"
+                         "<input name='user' value='u'></form></body></html>");
         server_.setRoute("/submit", "<html><body>done</body></html>");
 
         PasswordManager* manager = Lumora::networkAccessManager();
@@ -93,8 +93,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("heading");
         QTest::newRow("refused") << QString() << QStringLiteral("Connection refused");
-        QTest::newRow("404 without body") << QStringLiteral("/missing")
-                                          << QStringLiteral("Page not found");
+        QTest::newRow("404 without body")
+            << QStringLiteral("/missing") << QStringLiteral("Page not found");
     }
 
     void failedLoadShowsTheErrorPage()
@@ -127,9 +127,9 @@ private slots:
         QTest::addColumn<int>("domain");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("unknown host") << int(QWebPage::QtNetwork)
-                                      << int(QNetworkReply::HostNotFoundError)
-                                      << QStringLiteral("Server not found");
+        QTest::newRow("unknown host")
+            << int(QWebPage::QtNetwork) << int(QNetworkReply::HostNotFoundError)
+            << QStringLiteral("Server not found");
         QTest::newRow("refused") << int(QWebPage::QtNetwork)
                                  << int(QNetworkReply::ConnectionRefusedError)
                                  << QStringLiteral("Connection refused");
@@ -137,8 +137,7 @@ private slots:
                                   << QStringLiteral("Page not found (HTTP 404)");
         QTest::newRow("http 500") << int(QWebPage::Http) << 500 << QStringLiteral("error 500");
         // Other failures show the engine's text, which may quote the server.
-        QTest::newRow("other") << int(QWebPage::QtNetwork)
-                               << int(QNetworkReply::ProtocolFailure)
+        QTest::newRow("other") << int(QWebPage::QtNetwork) << int(QNetworkReply::ProtocolFailure)
                                << QStringLiteral("server replied: &lt;script&gt;x()");
     }
 

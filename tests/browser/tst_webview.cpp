@@ -1,0 +1,336 @@
+#include "lumoratest.h"
+
+#include "app/lumora.h"
+#include "app/paths.h"
+#include "browser/webmain.h"
+#include "browser/webview.h"
+#include "browsertest.h"
+#include "localhttpserver.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QWebHistory>
+#include <QWebSettings>
+
+using namespace BrowserTest;
+
+// A long page: a link to an anchor far down, a table to zoom, plain background elsewhere.
+static const QByteArray longPage
+    = "<html><body style='margin:0'>"
+      "<p><a id='down' href='#target'>down</a> <a id='other' href='/other'>other</a></p>"
+      "<table id='t' style='margin-top:200px' border='1'><tr><td>cell one</td>"
+      "<td>cell two</td></tr></table>"
+      "<div style='height:1500px'></div>"
+      "<a name='target'>target</a><div style='height:1500px'></div>"
+      "<script>var downs = 0; document.addEventListener('mousedown', function() { ++downs; });"
+      "</script></body></html>";
+
+// The page view as a user meets it: in the main window, loading from a local server.
+class TestWebView : public QObject {
+    Q_OBJECT
+
+private:
+    WebView* view() const { return window_->activeView(); }
+    QGraphicsView* graphicsView() const { return window_->view(); }
+    WebMain* workspace() const { return window_->webMain(); }
+
+    void loadPage(const QString& path)
+    {
+        QVERIFY(loadAndWait(view(), server_.url(path)));
+        QTRY_COMPARE(view()->size().toSize(), view()->page()->mainFrame()->contentsSize());
+    }
+
+    int pageMouseDowns() const
+    {
+        return view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("downs")).toInt();
+    }
+
+    void sendSceneMouse(QEvent::Type type, const QPointF& scenePos,
+                        Qt::MouseButton button = Qt::LeftButton)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(scenePos);
+        event.setScreenPos(graphicsView()->mapToGlobal(graphicsView()->mapFromScene(scenePos)));
+        event.setButton(button);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : button);
+        event.setButtonDownScenePos(button, scenePos);
+        QApplication::sendEvent(window_->scene(), &event);
+    }
+
+    void doubleTap(const QPointF& scenePos)
+    {
+        // What the graphics view sends for a second tap within the double-click interval.
+        sendSceneMouse(QEvent::GraphicsSceneMouseDoubleClick, scenePos);
+        sendSceneMouse(QEvent::GraphicsSceneMouseRelease, scenePos);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server_.start());
+        server_.setRoute("/long", longPage);
+        server_.setRoute("/other", "<html><body>other page</body></html>");
+        server_.setRoute("/wide",
+                         "<html><body style='margin:0'><div id='box' "
+                         "style='width:1600px;height:1600px'>wide</div></body></html>");
+    }
+
+    void init()
+    {
+        TestEnvironment::current()->reset();
+        window_.reset(new Lumora);
+        QTRY_VERIFY(!view()->isLoadStarted());
+    }
+
+    void cleanup() { window_.reset(); }
+
+    void guessUrlFromString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QUrl>("url"); // "file:" stands for notes.txt in the working directory
+        QTest::newRow("help") << "help" << QUrl(QStringLiteral("help"));
+        QTest::newRow("scheme") << "http://example.org/a?b=c"
+                                << QUrl(QStringLiteral("http://example.org/a?b=c"));
+        QTest::newRow("other scheme")
+            << "mailto:someone@example.org" << QUrl(QStringLiteral("mailto:someone@example.org"));
+        QTest::newRow("existing file") << "notes.txt" << QUrl(QStringLiteral("file:"));
+        QTest::newRow("dotted host")
+            << "example.org/page" << QUrl(QStringLiteral("http://example.org/page"));
+        QTest::newRow("ftp host") << "FTP.example.org"
+                                  << QUrl(QStringLiteral("ftp://FTP.example.org"));
+        QTest::newRow("ftp not first label")
+            << "www.ftp.example.org" << QUrl(QStringLiteral("http://www.ftp.example.org"));
+        QTest::newRow("single word") << "example" << QUrl();
+        QTest::newRow("empty") << "" << QUrl();
+        QTest::newRow("blanks around")
+            << "  example.org \t" << QUrl(QStringLiteral("http://example.org"));
+    }
+
+    void guessUrlFromString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QUrl, url);
+        QFile file(QStringLiteral("notes.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (url == QUrl(QStringLiteral("file:")))
+            url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+
+        const QUrl guessed = WebView::guessUrlFromString(text);
+        QCOMPARE(guessed, url);
+        QCOMPARE(guessed.isValid(), url.isValid());
+    }
+
+    void unguessableAddressShowsHelp()
+    {
+        loadPage(QStringLiteral("/other"));
+        view()->loadUrl(WebView::guessUrlFromString(QStringLiteral("example")));
+        QTRY_COMPARE(view()->url(), QUrl::fromLocalFile(Paths::helpPageFile()));
+    }
+
+    void tapOnLinkLoadsItsPage()
+    {
+        loadPage(QStringLiteral("/long"));
+        QSignalSpy finished(view(), &QGraphicsWebView::loadFinished);
+        tap(graphicsView(), sceneCentreOf(view(), QStringLiteral("#other")));
+        QVERIFY(finished.wait());
+        QCOMPARE(view()->url(), server_.url(QStringLiteral("/other")));
+        QCOMPARE(view()->buttonState(), int(WebView::ReloadState));
+    }
+
+    void anchorLinkScrollsTheWorkspaceToTheAnchor_data()
+    {
+        QTest::addColumn<bool>("sameDocument");
+        QTest::newRow("same page") << true;
+        QTest::newRow("from another page") << false;
+    }
+
+    void anchorLinkScrollsTheWorkspaceToTheAnchor()
+    {
+        QFETCH(bool, sameDocument);
+        if (sameDocument) {
+            loadPage(QStringLiteral("/long"));
+            tap(graphicsView(), sceneCentreOf(view(), QStringLiteral("#down")));
+        } else {
+            view()->setHtml(QStringLiteral("<html><body><a id='go' href='%1'>go</a></body></html>")
+                                .arg(server_.url(QStringLiteral("/long#target")).toString()));
+            QTRY_VERIFY(!view()->isLoadStarted());
+            tap(graphicsView(), sceneCentreOf(view(), QStringLiteral("#go")));
+            QTRY_COMPARE(view()->url(), server_.url(QStringLiteral("/long#target")));
+            QTRY_VERIFY(!view()->isLoadStarted());
+        }
+        const int top = view()
+                            ->page()
+                            ->mainFrame()
+                            ->findFirstElement(QStringLiteral("a[name=\"target\"]"))
+                            .geometry()
+                            .top();
+        QVERIFY(top > 1500);
+        QTRY_COMPARE(workspace()->documentPosition(), QPoint(0, top));
+    }
+
+    void newLoadResetsTheScrollPosition()
+    {
+        loadPage(QStringLiteral("/wide"));
+        workspace()->setScrollPosition(QPoint(300, 700));
+        QCOMPARE(workspace()->documentPosition(), QPoint(300, 700));
+
+        QPoint atStart(-1, -1);
+        connect(view(), &QGraphicsWebView::loadStarted, this,
+                [&] { atStart = workspace()->scrollPosition(); });
+        view()->loadUrl(server_.url(QStringLiteral("/long")));
+        QTRY_COMPARE(atStart, QPoint(0, 0));
+        QTRY_VERIFY(!view()->isLoadStarted());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 0));
+    }
+
+    void blockZoomShowsTheTableAloneAndReturns_data()
+    {
+        QTest::addColumn<qreal>("pageZoom");
+        QTest::addColumn<qreal>("blockZoom");
+        QTest::newRow("natural size") << 1.0 << 1.5;
+        QTest::newRow("capped") << 1.5 << 2.0;
+    }
+
+    void blockZoomShowsTheTableAloneAndReturns()
+    {
+        QFETCH(qreal, pageZoom);
+        QFETCH(qreal, blockZoom);
+        loadPage(QStringLiteral("/long"));
+        view()->setZoomFactor(pageZoom);
+        QTRY_COMPARE(view()->size().toSize(), view()->page()->mainFrame()->contentsSize());
+        QWebPage* own = view()->page();
+        workspace()->setScrollPosition(QPoint(0, 120));
+        const QPoint before = workspace()->scrollPosition();
+
+        // The page background is no block.
+        QSignalSpy changed(view(), &WebView::pageChanged);
+        doubleTap(view()->mapToScene(QPointF(5, view()->size().height() - 5)));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(view()->page(), own);
+
+        doubleTap(sceneCentreOf(view(), QStringLiteral("#t td")));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(view()->isBlockZoomShown());
+        QVERIFY(view()->page() != own);
+        QWebFrame* block = view()->page()->mainFrame();
+        QCOMPARE(block->zoomFactor(), blockZoom);
+        QCOMPARE(block->findAllElements(QStringLiteral("table")).count(), 1);
+        QCOMPARE(block->toPlainText().simplified(), QStringLiteral("cell one cell two"));
+        QVERIFY(workspace()->isZoomed());
+        QCOMPARE(workspace()->scrollPosition(), QPoint(0, 0));
+
+        doubleTap(QPointF(200, 50));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!view()->isBlockZoomShown());
+        QCOMPARE(view()->page(), own);
+        QCOMPARE(view()->zoomFactor(), pageZoom);
+        QCOMPARE(workspace()->scrollPosition(), before);
+        QCOMPARE(view()->size().toSize(), own->mainFrame()->contentsSize());
+    }
+
+    void linkInsideZoomedBlockLoadsOnTheTabsOwnPage()
+    {
+        server_.setRoute("/blocklink",
+                         "<html><body><div id='d' style='margin-top:100px'>"
+                         "<a id='l' href='/other'>other</a></div></body></html>");
+        loadPage(QStringLiteral("/blocklink"));
+        QWebPage* own = view()->page();
+        doubleTap(sceneCentreOf(view(), QStringLiteral("#l")));
+        QVERIFY(view()->isBlockZoomShown());
+
+        QTest::qWait(300); // a tap this soon after the double tap would be taken for a bounce
+        tap(graphicsView(), sceneCentreOf(view(), QStringLiteral("#l")));
+        QTRY_COMPARE(view()->url(), server_.url(QStringLiteral("/other")));
+        QCOMPARE(view()->page(), own);
+        QVERIFY(!view()->isBlockZoomShown());
+        QVERIFY(view()->history()->canGoBack());
+    }
+
+    void pressSoonAfterReleaseDoesNotReachThePage()
+    {
+        loadPage(QStringLiteral("/long"));
+        // Far apart, so the second tap is no double click.
+        const QPointF first = sceneCentreOf(view(), QStringLiteral("#t"));
+        const QPointF second = first + QPointF(0, 150);
+        QElapsedTimer clock;
+        clock.start();
+        tap(graphicsView(), first);
+        tap(graphicsView(), second);
+        if (clock.elapsed() >= 250)
+            QSKIP("the machine was too slow to tap twice within a quarter second");
+        QCOMPARE(pageMouseDowns(), 1);
+
+        QTest::qWait(300);
+        tap(graphicsView(), second);
+        QCOMPARE(pageMouseDowns(), 2);
+    }
+
+    void contextMenuOffersTheActionsAndPrivateBrowsing()
+    {
+        loadPage(QStringLiteral("/other"));
+        QSignalSpy privateMode(window_.get(), &Lumora::privateBrowsingMode);
+        QStringList entries;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(view()->contextMenuProxy()->widget());
+            QVERIFY(menu);
+            QVERIFY(menu->isVisible());
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+            }
+            // The menu is placed inside the scene.
+            QVERIFY(window_->scene()->sceneRect().contains(
+                view()->contextMenuProxy()->sceneBoundingRect()));
+            view()->privateBrowsingAction()->trigger();
+            menu->close();
+        });
+        // Near the corner: the menu must still fit inside the scene.
+        const QPoint corner = graphicsView()->mapFromScene(QPointF(780, 460));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, corner,
+                                graphicsView()->viewport()->mapToGlobal(corner));
+        QApplication::sendEvent(graphicsView()->viewport(), &event);
+        QTRY_VERIFY(!view()->contextMenuProxy());
+        QCOMPARE(entries,
+                 QStringList() << "Full screen"
+                               << "Settings"
+                               << "Text selection mode"
+                               << "Private browsing"
+                               << "Help"
+                               << "Exit application");
+        QCOMPARE(privateMode.count(), 1);
+        QCOMPARE(privateMode.at(0).at(0).toBool(), true);
+        QVERIFY(
+            QWebSettings::globalSettings()->testAttribute(QWebSettings::PrivateBrowsingEnabled));
+        window_->privateBrowsing(false);
+        QVERIFY(!view()->privateBrowsingAction()->isChecked());
+    }
+
+    void arrowKeysScrollByATenthOfThePage()
+    {
+        loadPage(QStringLiteral("/wide"));
+        const QSize contents = view()->page()->mainFrame()->contentsSize();
+        view()->setFocus();
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key_Down);
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key_Right);
+        QCOMPARE(workspace()->documentPosition(),
+                 QPoint(contents.width() / 10, contents.height() / 10));
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key_Up);
+        QCOMPARE(workspace()->documentPosition(), QPoint(contents.width() / 10, 0));
+        // Never past the document.
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key_Up);
+        QCOMPARE(workspace()->documentPosition(), QPoint(contents.width() / 10, 0));
+    }
+
+private:
+    LocalHttpServer server_;
+    std::unique_ptr<Lumora> window_;
+};
+
+LUMORA_TEST_MAIN(TestWebView)
+#include "tst_webview.moc"
