@@ -33,8 +33,10 @@ protected:
         }
         case QEvent::Scroll: {
             auto* scroll = static_cast<QScrollEvent*>(event);
+            // QScroller counts the overshoot in content positions; the hooks take it as the
+            // distance the content is pulled on screen, which is the opposite direction.
             owner_->setScrollPosition(scroll->contentPos().toPoint(),
-                                      scroll->overshootDistance().toPoint());
+                                      -scroll->overshootDistance().toPoint());
             return true;
         }
         default:

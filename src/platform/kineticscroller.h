@@ -17,6 +17,8 @@ class KineticScrollerTarget;
 // keeps moving and slows down, the edges overshoot and spring back, and a tap is left to the
 // content as a click. The physics are Qt's QScroller; the deriving class supplies four position
 // hooks in the scroller's coordinates (screen orientation, origin at the top-left of the content).
+// The overshoot given to setScrollPosition is how far the content is pulled past its edge, in
+// the direction of the pull on screen.
 class KineticScroller {
 public:
     enum Mode { AutoMode, PushMode, AccelerationMode };

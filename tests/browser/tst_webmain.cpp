@@ -1,0 +1,259 @@
+#include "lumoratest.h"
+
+#include "app/lumora.h"
+#include "browser/webmain.h"
+#include "browser/webview.h"
+#include "browsertest.h"
+#include "localhttpserver.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QScroller>
+
+using namespace BrowserTest;
+
+// The tab workspace: tabs, orientation, the scroller hooks and finger scrolling.
+class TestWebMain : public QObject {
+    Q_OBJECT
+
+private:
+    WebView* view() const { return window_->activeView(); }
+    WebMain* workspace() const { return window_->webMain(); }
+
+    void loadPage(const QString& path)
+    {
+        QVERIFY(loadAndWait(view(), server_.url(path)));
+        QTRY_COMPARE(view()->size().toSize(), view()->page()->mainFrame()->contentsSize());
+    }
+
+    // One finger event at scenePos, stamped with the scripted clock.
+    void finger(QEvent::Type type, const QPointF& scenePos)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setScenePos(scenePos);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        event.setButtonDownScenePos(Qt::LeftButton, scenePos);
+        QApplication::sendEvent(window_->scene(), &event);
+    }
+
+    // Drags the finger by distance in steps, stepMs apart, then lifts it (after a pause when
+    // holdMs is positive, so nothing is left to fling). heldAt gets the document position while
+    // the finger still rests at the end of the drag.
+    void drag(const QPointF& from, const QPointF& distance, int steps, int stepMs, int holdMs,
+              QPoint* heldAt = nullptr)
+    {
+        finger(QEvent::GraphicsSceneMousePress, from);
+        for (int i = 1; i <= steps; ++i) {
+            now_ += stepMs;
+            finger(QEvent::GraphicsSceneMouseMove, from + distance * i / steps);
+        }
+        if (heldAt) {
+            // The page follows the finger on the scroller's next frame.
+            QTest::qWaitFor([&] { return workspace()->documentPosition() == *heldAt; }, 2000);
+            *heldAt = workspace()->documentPosition();
+        }
+        for (int held = 0; held < holdMs; held += 50) {
+            now_ += 50;
+            finger(QEvent::GraphicsSceneMouseMove, from + distance);
+        }
+        now_ += 10;
+        finger(QEvent::GraphicsSceneMouseRelease, from + distance);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server_.start());
+        server_.setRoute("/tall",
+                         "<html><body style='margin:0'><div style='height:5000px'>"
+                         "tall</div></body></html>");
+        server_.setRoute("/fluid",
+                         "<html><body><p>Some text that fills the line.</p></body></html>");
+        server_.setRoute("/fixed",
+                         "<html><body style='margin:0'><div style='width:1000px'>"
+                         "fixed</div></body></html>");
+        server_.setRoute("/big",
+                         "<html><body style='margin:0'><div "
+                         "style='width:2000px;height:3000px'>big</div></body></html>");
+    }
+
+    void init()
+    {
+        TestEnvironment::current()->reset();
+        window_.reset(new Lumora);
+        QTRY_VERIFY(!view()->isLoadStarted());
+        now_ = 0;
+        workspace()->setInputClock([this] { return now_; });
+    }
+
+    void cleanup() { window_.reset(); }
+
+    void closingTheMiddleTabActivatesTheLastAdded()
+    {
+        WebView* first = view();
+        auto* second = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+        auto* third = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+        QCOMPARE(workspace()->subWindowList(), QList<WebView*>() << first << second << third);
+        // Adding twice or adding nothing changes nothing.
+        QCOMPARE(workspace()->addSubWindow(second), second);
+        QCOMPARE(workspace()->addSubWindow(nullptr), static_cast<WebView*>(nullptr));
+        QCOMPARE(workspace()->subWindowList().size(), 3);
+
+        window_->setActiveTab(second);
+        QCOMPARE(workspace()->activeSubWindow(), second);
+        QPointer<WebView> closed = second;
+        QCOMPARE(workspace()->removeSubWindow(second), third);
+        QVERIFY(!closed);
+        QCOMPARE(workspace()->subWindowList(), QList<WebView*>() << first << third);
+
+        // A view the workspace does not hold is handed back untouched.
+        WebView stranger(window_->scene());
+        QCOMPARE(workspace()->removeSubWindow(&stranger), &stranger);
+        QCOMPARE(workspace()->subWindowList().size(), 2);
+    }
+
+    void backgroundTabDoesNotMoveTheShownOne()
+    {
+        loadPage(QStringLiteral("/tall"));
+        WebView* shown = view();
+        auto* other = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+        window_->setActiveTab(other);
+        window_->setActiveTab(shown);
+        workspace()->setScrollPosition(QPoint(0, 900));
+
+        QVERIFY(loadAndWait(other, server_.url(QStringLiteral("/fluid"))));
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 900));
+        QCOMPARE(shown->size().toSize(), shown->page()->mainFrame()->contentsSize());
+    }
+
+    void portraitLaysOutScreenWidePagesAgain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("portraitWidth");
+        QTest::newRow("screen wide") << "/fluid" << 480;
+        QTest::newRow("fixed width") << "/fixed" << 1000;
+    }
+
+    void portraitLaysOutScreenWidePagesAgain()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, portraitWidth);
+        loadPage(path);
+        const int landscapeWidth = view()->page()->mainFrame()->contentsSize().width();
+        QCOMPARE(landscapeWidth, path == QLatin1String("/fluid") ? 800 : 1000);
+
+        window_->rotate(0);
+        QCOMPARE(workspace()->size(), QSizeF(480, 800));
+        QTRY_COMPARE(view()->page()->mainFrame()->contentsSize().width(), portraitWidth);
+        QTRY_COMPARE(view()->size().width(), qreal(portraitWidth));
+
+        window_->rotate(1);
+        QTRY_COMPARE(view()->page()->mainFrame()->contentsSize().width(), landscapeWidth);
+    }
+
+    void hooksGiveBackTheScrollPosition_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QPoint>("overshoot");
+        for (int orientation : { 1, 0 }) {
+            const char* name = orientation ? "landscape" : "portrait";
+            QTest::addRow("%s origin", name) << orientation << QPoint(0, 0) << QPoint(0, 0);
+            QTest::addRow("%s inside", name) << orientation << QPoint(300, 700) << QPoint(0, 0);
+            QTest::addRow("%s overshoot", name) << orientation << QPoint(0, 40) << QPoint(-25, 30);
+        }
+    }
+
+    void hooksGiveBackTheScrollPosition()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QPoint, position);
+        QFETCH(QPoint, overshoot);
+        window_->rotate(orientation);
+        loadPage(QStringLiteral("/big"));
+
+        const QSize area = workspace()->size().toSize();
+        const QSize page = view()->size().toSize();
+        const QSize expectedViewport = orientation ? area : area.transposed();
+        QCOMPARE(workspace()->viewportSize(), expectedViewport);
+        const QPoint most(page.width() - area.width(), page.height() - area.height());
+        QCOMPARE(workspace()->maximumScrollPosition(),
+                 orientation ? most : QPoint(most.y(), most.x()));
+
+        workspace()->setScrollPosition(position, overshoot);
+        QCOMPARE(workspace()->scrollPosition(), position);
+    }
+
+    void portraitScrollsTheDocumentTopLeft()
+    {
+        window_->rotate(0);
+        loadPage(QStringLiteral("/big"));
+        // A new page and an anchor both count from the document's top-left corner, whatever
+        // way the screen is turned.
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 0));
+        workspace()->setScrollPosition(QPoint(100, 600));
+        QCOMPARE(workspace()->documentPosition(), QPoint(100, 600));
+        QCOMPARE(view()->pos(), QPointF(-100, -600));
+    }
+
+    void dragMovesThePageByTheFingersDistance_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("landscape") << 1;
+        QTest::newRow("portrait") << 0;
+    }
+
+    void dragMovesThePageByTheFingersDistance()
+    {
+        QFETCH(int, orientation);
+        window_->rotate(orientation);
+        loadPage(QStringLiteral("/tall"));
+        // Finger positions are scene positions: up the page whichever way the screen is turned.
+        QPoint held(0, 200);
+        drag(QPointF(200, 400), QPointF(0, -200), 20, 20, 300, &held);
+        QCOMPARE(held, QPoint(0, 200));
+        QTRY_VERIFY(!workspace()->isScrolling());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 200));
+
+        // And back down, past the top: the edge gives while held and springs back after.
+        held = QPoint(0, -50); // 100 pixels past the top, halved by the edge's resistance
+        drag(QPointF(200, 100), QPointF(0, 300), 20, 20, 300, &held);
+        QCOMPARE(held, QPoint(0, -50));
+        QTRY_VERIFY(!workspace()->isScrolling());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 0));
+    }
+
+    void flickKeepsMovingAndStopsInside()
+    {
+        loadPage(QStringLiteral("/tall"));
+        drag(QPointF(400, 400), QPointF(0, -200), 10, 5, 0);
+        QVERIFY(workspace()->isScrolling());
+        QTRY_VERIFY_WITH_TIMEOUT(!workspace()->isScrolling(), 10000);
+        const QPoint rest = workspace()->documentPosition();
+        QVERIFY2(rest.y() > 200, qPrintable(QString::number(rest.y())));
+        QVERIFY(rest.y() <= workspace()->maximumScrollPosition().y());
+        QCOMPARE(workspace()->scrollPosition(), rest);
+    }
+
+    void tapReachesThePage()
+    {
+        server_.setRoute("/count",
+                         "<html><body style='margin:0'><div id='b' "
+                         "style='height:2000px' onclick='++clicks'></div><script>"
+                         "var clicks = 0;</script></body></html>");
+        loadPage(QStringLiteral("/count"));
+        finger(QEvent::GraphicsSceneMousePress, QPointF(300, 300));
+        finger(QEvent::GraphicsSceneMouseRelease, QPointF(300, 300));
+        QCOMPARE(view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("clicks")).toInt(),
+                 1);
+    }
+
+private:
+    LocalHttpServer server_;
+    std::unique_ptr<Lumora> window_;
+    qint64 now_ = 0;
+};
+
+LUMORA_TEST_MAIN(TestWebMain)
+#include "tst_webmain.moc"
