@@ -50,7 +50,7 @@ private:
         }
         if (heldAt) {
             // The page follows the finger on the scroller's next frame.
-            QTest::qWaitFor([&] { return workspace()->documentPosition() == *heldAt; }, 2000);
+            (void)QTest::qWaitFor([&] { return workspace()->documentPosition() == *heldAt; }, 2000);
             *heldAt = workspace()->documentPosition();
         }
         for (int held = 0; held < holdMs; held += 50) {
