@@ -5,6 +5,7 @@
 #include "app/uibutton.h"
 #include "browser/thumbnail.h"
 #include "browser/thumbnailpanel.h"
+#include "browser/webview.h"
 
 #include <QAbstractItemView>
 #include <QGraphicsGridLayout>
@@ -142,6 +143,27 @@ void UpperBar::setButtonState(int state)
     default:
         break;
     }
+}
+
+void UpperBar::addTab(WebView* view)
+{
+    qCDebug(lcUpper) << "UpperBar::addTab" << view;
+    if (!view)
+        return;
+    thumbNailPanel_->addThumbNail(view->thumbnail());
+    if (thumbNailPanel_->count() > 1)
+        thumbNailPanel_->show();
+}
+
+void UpperBar::removeTab(WebView* view)
+{
+    qCDebug(lcUpper) << "UpperBar::removeTab";
+    if (!view)
+        return;
+    thumbNailPanel_->removeThumbnail(view->thumbnail());
+    if (thumbNailPanel_->count() < 2)
+        thumbNailPanel_->hide();
+    layout_->updateGeometry();
 }
 
 void UpperBar::setGeometryToScene()

@@ -8,6 +8,7 @@
 #include "bookmarks/bookmarksdialog.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
+#include "browser/zoomslider.h"
 #include "cookies/cookiejar.h"
 #include "device/orientation.h"
 #include "history/history.h"
@@ -27,6 +28,7 @@
 #include <QTextStream>
 #include <QWebFrame>
 #include <QWebSettings>
+#include <QXmlStreamReader>
 
 Q_LOGGING_CATEGORY(lcMain, "lumora.app")
 
@@ -111,17 +113,18 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     graphicsScene_->addItem(upperBar_);
     connect(addBookmarkButton_, &UIButton::clicked, this, &Lumora::addBookmarkAction);
     connect(bookmarksButton_, &UIButton::clicked, this, &Lumora::bookmarksButtonPushed);
+    connect(upperBar_, &UpperBar::goSelected, this, &Lumora::goButtonPushed);
+    connect(upperBar_, &UpperBar::newTabClicked, this, &Lumora::newTabPushed);
 
-    // 8. First tab. No start page exists yet, so it shows the help page.
-    {
-        auto* view = new WebView(graphicsScene_, webMain_);
-        webMain_->addSubWindow(view);
-        writeHelpPage(view);
-        networkAccessManager()->setScene(graphicsScene_);
-        setActiveTab(view);
-    }
+    // 8. First tab and the zoom slider.
+    WebView* firstView = newPageView();
+    networkAccessManager()->setScene(graphicsScene_);
+    upperBar_->addTab(firstView);
+    createZoomSlider();
+    setActiveTab(firstView);
 
-    // 9. Zoom slider and its show button: added with the chrome.
+    // 9. Vertical show button: reveals the zoom slider.
+    createVerticalShowButton(firstView);
 
     // 10. Settings.
     openSettings();
@@ -133,6 +136,9 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 
     // 13. Per-user data directory; an existing directory is fine.
     QDir().mkdir(QDir(Paths::dataDirectory()).absolutePath());
+
+    // 14. Revealing the controls also shows the tabs.
+    connect(showButton_, &UIButton::clicked, upperBar_, &UpperBar::showThumbNailPanel);
 }
 
 void Lumora::createButtonBar()
@@ -167,10 +173,12 @@ void Lumora::createShowButton()
     showButton_->setObjectName(QStringLiteral("showButton_"));
     showButton_->setZValue(10);
     placeShowButtons();
+    connect(showButton_, &UIButton::clicked, this, &Lumora::showAddressBar);
     connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn);
     graphicsScene_->addItem(showButton_);
     connect(showButton_, &UIButton::clicked, mainButtons_, &ButtonBar::animatedShow);
     connect(showButton_, &UIButton::clicked, showButton_, &UIButton::visibilityOff);
+    connect(homeButton_, &UIButton::clicked, this, &Lumora::goToHomePage);
 }
 
 // The show button's left edge at the middle of the bottom edge; the vertical one at the middle
@@ -255,22 +263,6 @@ PasswordManager* Lumora::networkAccessManager()
 WebView* Lumora::activeView() const
 {
     return activeView_;
-}
-
-void Lumora::setActiveTab(WebView* view)
-{
-    if (!view)
-        return;
-    if (activeView_ && activeView_ != view) {
-        activeView_->hide();
-        activeView_->setActive(false);
-        activeView_->setEnabled(false);
-    }
-    activeView_ = view;
-    view->setEnabled(true);
-    view->setFullScreen(graphicsView_ && graphicsView_->isFullScreen());
-    view->show();
-    webMain_->setActiveSubWindow(view);
 }
 
 void Lumora::writeHelpPage(WebView* view)
@@ -380,7 +372,7 @@ void Lumora::relayout()
 {
     const QRectF rect = graphicsScene_->sceneRect();
     webMain_->setGeometry(rect);
-    // The zoom slider is placed here as it arrives.
+    placeZoomSlider();
     upperBar_->setGeometryToScene();
     mainButtons_->setGeometryToScene(graphicsScene_);
     mainButtons_->updateLayout(nullptr);
@@ -404,7 +396,7 @@ void Lumora::setFullScreen(bool fullScreen)
         graphicsView_->setGeometry(0, 0, 800, 424);
     }
     webMain_->setGeometry(graphicsScene_->sceneRect());
-    // The zoom slider follows here as it arrives.
+    placeZoomSlider();
     placeShowButtons();
     mainButtons_->setGeometryToScene(graphicsScene_);
     mainButtons_->updateLayout(nullptr);
@@ -417,12 +409,18 @@ bool Lumora::isAddressBarShown() const
 
 int Lumora::runDialog(const std::function<int()>& exec)
 {
+    hideZoom();
+    hideAddressBar();
     mainButtons_->animatedHide();
-    if (WebView* view = activeView())
+    QPointer<WebView> view = activeView();
+    if (view)
         view->setActive(true);
+    upperBar_->hideAddressBar();
 
     // Controls off: nothing may bring the chrome back over the dialog.
     disconnect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn);
+    if (view)
+        disconnect(view, &WebView::mouseDown, this, &Lumora::hideAllControls);
     const QList<UIButton*> showButtons = { showButton_, verticalShowButton_ };
     for (UIButton* button : showButtons) {
         if (button) {
@@ -435,6 +433,9 @@ int Lumora::runDialog(const std::function<int()>& exec)
 
     connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn,
             Qt::UniqueConnection);
+    // Only while that view is still the shown tab: a dialog may have changed tabs.
+    if (view && view == activeView_)
+        connect(view, &WebView::mouseDown, this, &Lumora::hideAllControls, Qt::UniqueConnection);
     for (UIButton* button : showButtons) {
         if (button) {
             button->setVisible(true);
@@ -514,4 +515,352 @@ void Lumora::addBookmarkAction()
 void Lumora::clearBookmarks()
 {
     bookmarksDialog()->clearBookmarks();
+}
+
+// Tabs and navigation.
+
+QString Lumora::startPage() const
+{
+    return QString();
+}
+
+WebView* Lumora::newPageView()
+{
+    auto* view = new WebView(graphicsScene_, webMain_);
+    webMain_->addSubWindow(view);
+    const QString start = startPage();
+    if (!start.isEmpty() && start != QLatin1String("help"))
+        view->loadUrl(WebView::guessUrlFromString(start));
+    else
+        writeHelpPage(view);
+    return view;
+}
+
+namespace {
+// Connects or disconnects one sender-signal, receiver-slot pair.
+template<typename Sender, typename Signal, typename Receiver, typename Slot>
+void wire(bool on, Sender* sender, Signal signal, Receiver* receiver, Slot slot,
+          Qt::ConnectionType type = Qt::AutoConnection)
+{
+    if (on)
+        QObject::connect(sender, signal, receiver, slot,
+                         Qt::ConnectionType(type | Qt::UniqueConnection));
+    else
+        QObject::disconnect(sender, signal, receiver, slot);
+}
+} // namespace
+
+// The controls that follow whichever tab is shown.
+void Lumora::wireView(WebView* view, bool on)
+{
+    wire(on, forwardButton_, &UIButton::clicked, view, &QGraphicsWebView::forward);
+    wire(on, backButton_, &UIButton::clicked, view, &QGraphicsWebView::back);
+    wire(on, view, &QGraphicsWebView::urlChanged, upperBar_, &UpperBar::ChangesInURL);
+    wire(on, view, &WebView::mouseDown, this, &Lumora::hideAllControls);
+    // Queued: the tap on the tile that asks for the close is still being handled by the tile,
+    // which goes with the view.
+    wire(on, view, &WebView::closeTabSelected, this, &Lumora::closeTabPushed, Qt::QueuedConnection);
+    wire(on, upperBar_, &UpperBar::reloadSelected, view, &WebView::reload);
+    wire(on, upperBar_, &UpperBar::stopSelected, view, &QGraphicsWebView::stop);
+    wire(on, upperBar_, &UpperBar::textChanged, view, &WebView::enableGoButton);
+    wire(on, view, &QGraphicsWebView::loadFinished, this, &Lumora::loadFinished);
+    wire(on, view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAllControls);
+    wire(on, view, &QGraphicsWebView::loadFinished, upperBar_, &UpperBar::showThumbNailPanel);
+    wire(on, view, &QGraphicsWebView::loadStarted, this, &Lumora::loadStarted);
+    wire(on, view, &QGraphicsWebView::loadStarted, upperBar_, &UpperBar::showStopButton);
+    wire(on, view, &QGraphicsWebView::loadStarted, this, &Lumora::showAddressBar);
+    wire(on, view, &QGraphicsWebView::loadProgress, upperBar_, &UpperBar::loadProgress);
+    wire(on, view, &WebView::historyCanGoForward, forwardButton_, &UIButton::setEnabled);
+    wire(on, view, &WebView::historyCanGoBack, backButton_, &UIButton::setEnabled);
+    wire(on, view, &WebView::pageChanged, this, &Lumora::pageChanged);
+    wire(on, view, &QGraphicsWebView::loadFinished, this, &Lumora::checkIfXmlRss);
+    if (!on) {
+        // A tab in the background that finishes loading leaves the address bar alone.
+        wire(false, view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar);
+        wire(false, view, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished);
+    }
+}
+
+void Lumora::setActiveTab(WebView* view)
+{
+    if (!view)
+        return;
+    WebView* old = activeView_;
+    if (old) {
+        wireView(old, false);
+        if (old != view) {
+            old->hide();
+            old->setActive(false);
+            old->setEnabled(false);
+        }
+    }
+    activeView_ = view;
+    view->setEnabled(true);
+    view->setFullScreen(graphicsView_ && graphicsView_->isFullScreen());
+    view->show();
+    webMain_->setActiveSubWindow(view);
+    upperBar_->ChangesInURL(view->url());
+    upperBar_->setButtonState(view->buttonState());
+    wireView(view, true);
+    disconnect(view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar);
+    connect(view, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished,
+            Qt::UniqueConnection);
+    if (zoomSlider_)
+        zoomSlider_->setZoomValue(int(view->zoomFactor() * 100));
+}
+
+void Lumora::newTabLoadFinished()
+{
+    if (!activeView_)
+        return;
+    disconnect(activeView_, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished);
+    connect(activeView_, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar,
+            Qt::UniqueConnection);
+}
+
+void Lumora::newTabPushed()
+{
+    if (webMain_->subWindowList().size() >= 4)
+        return;
+    WebView* view = newPageView();
+    upperBar_->addTab(view);
+    setActiveTab(view);
+}
+
+void Lumora::closeTabPushed()
+{
+    if (webMain_->subWindowList().size() <= 1 || !activeView_)
+        return;
+    WebView* closing = activeView_;
+    wireView(closing, false);
+    activeView_ = nullptr;
+    upperBar_->removeTab(closing);
+    setActiveTab(webMain_->removeSubWindow(closing));
+    relayout();
+    upperBar_->update();
+}
+
+void Lumora::goButtonPushed()
+{
+    if (!activeView_)
+        return;
+    const QString typed = upperBar_->text();
+    const QString text = typed.trimmed();
+    if (text == QLatin1String("help") || text.isEmpty())
+        activeView_->loadHelp();
+    else
+        activeView_->loadUrl(WebView::guessUrlFromString(typed));
+}
+
+void Lumora::goToHomePage()
+{
+    if (!activeView_)
+        return;
+    const QString start = startPage();
+    if (start.isEmpty()) {
+        QFile blank(QStringLiteral(":/data/htmls/empty.html"));
+        if (blank.open(QIODevice::ReadOnly))
+            activeView_->setHtml(QString::fromUtf8(blank.readAll()));
+        else
+            qCDebug(lcMain) << "Lumora::goToHomePage: cannot open the blank page";
+    } else if (start == QLatin1String("help")) {
+        activeView_->loadUrl(QUrl(QStringLiteral("help")));
+    } else {
+        activeView_->loadUrl(WebView::guessUrlFromString(start));
+    }
+}
+
+void Lumora::goToUrl(const QUrl& url)
+{
+    if (activeView_)
+        activeView_->loadUrl(url);
+}
+
+void Lumora::loadStarted()
+{
+    loading_ = true;
+    upperBar_->showStopButton();
+}
+
+void Lumora::loadFinished()
+{
+    if (!upperBar_->addressBarHidden()) {
+        upperBar_->showReloadButton();
+        upperBar_->hideAddressBar();
+    }
+    upperBar_->loadProgress(-1);
+    loading_ = false;
+}
+
+void Lumora::showStopOrReloadButton()
+{
+    if (loading_)
+        upperBar_->showStopButton();
+    else if (activeView_ && upperBar_->text() == activeView_->url().toString())
+        upperBar_->showReloadButton();
+    else
+        upperBar_->showGoButton();
+    upperBar_->setFocus();
+}
+
+void Lumora::enableGoButton()
+{
+    if (!activeView_)
+        return;
+    if (activeView_->url().toString() == upperBar_->text()) {
+        upperBar_->showReloadButton();
+        activeView_->setButtonState(WebView::ReloadState);
+    } else {
+        upperBar_->showGoButton();
+        activeView_->setButtonState(WebView::GoState);
+    }
+}
+
+void Lumora::showAddressBar()
+{
+    if (!activeView_)
+        return;
+    activeView_->hideContextMenu();
+    if (isShowButtonShown() && activeView_->isLoadStarted())
+        upperBar_->hideThumbnailPanel();
+    if (upperBar_->addressBarHidden()) {
+        upperBar_->showAddressBar();
+        showStopOrReloadButton();
+    }
+}
+
+void Lumora::hideAddressBar()
+{
+    if (!activeView_)
+        return;
+    if (!activeView_->isLoadStarted()) {
+        if (!upperBar_->addressBarHidden())
+            upperBar_->hideAddressBar();
+    } else {
+        upperBar_->hideThumbnailPanel();
+    }
+}
+
+void Lumora::hideAllControls()
+{
+    hideZoom();
+    hideAddressBar();
+    mainButtons_->animatedHide();
+    if (activeView_) {
+        activeView_->setActive(true);
+        activeView_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Lumora::hideZoom()
+{
+    if (zoomSlider_)
+        zoomSlider_->animationHide();
+    if (verticalShowButton_)
+        verticalShowButton_->visibilityOn();
+}
+
+void Lumora::zoomToggle()
+{
+    if (!zoomSlider_)
+        return;
+    if (zoomSlider_->isVisible()) {
+        hideZoom();
+    } else {
+        zoomSlider_->setSliderVisible(true);
+        if (verticalShowButton_)
+            verticalShowButton_->visibilityOff();
+    }
+}
+
+void Lumora::checkIfXmlRss()
+{
+    if (!activeView_)
+        return;
+    QXmlStreamReader xml(activeView_->page()->mainFrame()->toHtml());
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && xml.name() == QLatin1String("rss")) {
+            feedDetected();
+            return;
+        }
+    }
+}
+
+void Lumora::feedDetected()
+{
+    // The RSS dialog takes the feed from here once it exists.
+    qCDebug(lcMain) << "Lumora::checkIfXmlRss: RSS document at" << activeView_->url().toString();
+}
+
+// Zoom, in percent of the page's natural size.
+
+void Lumora::createZoomSlider()
+{
+    zoomSlider_ = new ZoomSlider();
+    zoomSlider_->setObjectName(QStringLiteral("verticalZoomSlider_"));
+    connect(zoomSlider_, &ZoomSlider::zoomValueChanged, this, &Lumora::setZoomLevel);
+    connect(zoomSlider_, &ZoomSlider::sliderMovingValue, this, &Lumora::zoomingTo);
+    QGraphicsProxyWidget* proxy = graphicsScene_->addWidget(zoomSlider_);
+    proxy->setZValue(10);
+    placeZoomSlider();
+    zoomSlider_->setZoomValue(100);
+    zoomSlider_->hide();
+}
+
+// At the right edge, vertically centred, two thirds of the scene high. Placed by the scene, not
+// by the screen, so a larger desktop does not push it out of sight.
+void Lumora::placeZoomSlider()
+{
+    if (!zoomSlider_)
+        return;
+    const QRectF rect = graphicsScene_->sceneRect();
+    const int height = int(rect.height() / 1.5);
+    zoomSlider_->setMinimumHeight(height);
+    zoomSlider_->setMaximumHeight(height);
+    zoomSlider_->setGeometry(int(rect.width()) - 60 - 10, int(rect.height() / 2 - height / 2), 60,
+                             height);
+}
+
+void Lumora::createVerticalShowButton(WebView* firstView)
+{
+    verticalShowButton_ = new UIButton(QStringLiteral(":/buttons/data/png/showvbutton.png"),
+                                       QString(), QString(), this);
+    verticalShowButton_->setObjectName(QStringLiteral("verticalShowButton_"));
+    verticalShowButton_->setZValue(10);
+    placeShowButtons();
+    graphicsScene_->addItem(verticalShowButton_);
+    connect(verticalShowButton_, &UIButton::clicked, zoomSlider_, &ZoomSlider::animationShow);
+    connect(verticalShowButton_, &UIButton::clicked, firstView, &WebView::hideContextMenu);
+    connect(verticalShowButton_, &UIButton::clicked, verticalShowButton_, &UIButton::visibilityOff);
+}
+
+void Lumora::setZoomLevel(int value)
+{
+    if (!activeView_)
+        return;
+    activeView_->setZoomFactor(value / 100.0);
+    activeView_->setScale(1.0);
+}
+
+void Lumora::zoomingTo(int value)
+{
+    if (!activeView_ || activeView_->zoomFactor() <= 0)
+        return;
+    activeView_->setScale((value / 100.0) / activeView_->zoomFactor());
+}
+
+void Lumora::pageChanged()
+{
+    if (activeView_ && zoomSlider_)
+        zoomSlider_->setZoomValue(int(activeView_->zoomFactor() * 100));
+}
+
+bool Lumora::event(QEvent* event)
+{
+    if (event->type() == ZoomLevelChangedEvent::EventType)
+        setZoomLevel(static_cast<ZoomLevelChangedEvent*>(event)->value());
+    else if (event->type() == MovingZoomSliderEvent::EventType)
+        zoomingTo(static_cast<MovingZoomSliderEvent*>(event)->value());
+    return QGraphicsWidget::event(event);
 }

@@ -22,6 +22,7 @@ class UpperBar;
 class History;
 class WebMain;
 class WebView;
+class ZoomSlider;
 
 // The one top-level controller: owns the scene, the full-screen view and every long-lived object,
 // and wires their signals together.
@@ -51,6 +52,11 @@ public:
     UIButton* homeButton() const { return homeButton_; }
     UIButton* showButton() const { return showButton_; }
     UIButton* verticalShowButton() const { return verticalShowButton_; }
+    ZoomSlider* zoomSlider() const { return zoomSlider_; }
+    bool isLoading() const { return loading_; }
+
+    // The page new tabs and the home button open: empty until a home bookmark can be chosen.
+    QString startPage() const;
 
     // The one network access manager of all pages, created on first use, deleted with the window.
     static PasswordManager* networkAccessManager();
@@ -80,20 +86,50 @@ public slots:
     // Turns private browsing on or off for every page.
     void privateBrowsing(bool state);
 
-    // Minimal activation of a page view: hides the old one, shows and activates the new one in
-    // the workspace. The chrome replaces it with the full rewiring of the controls.
+    // Makes view the shown tab and wires the controls to it instead of the previous one.
     void setActiveTab(WebView* view);
+    void newTabPushed();
+    void closeTabPushed();
+    void goButtonPushed();
+    void goToUrl(const QUrl& url);
+    void enableGoButton();
+    void zoomToggle();
+    void hideZoom();
+    void checkIfXmlRss();
     // Placeholder until the settings dialog exists.
     void settingsButtonPushed() { }
-    void enableGoButton() { }
     // The page view's "Full screen" action: 800 x 480 full screen or 800 x 424 windowed.
     void setFullScreen(bool fullScreen);
     void clickShowButton();
     bool isShowButtonShown();
 
+protected:
+    bool event(QEvent* event) override;
+
+private slots:
+    void loadStarted();
+    void loadFinished();
+    void showStopOrReloadButton();
+    void goToHomePage();
+    void showAddressBar();
+    void hideAddressBar();
+    void hideAllControls();
+    void setZoomLevel(int value);
+    void zoomingTo(int value);
+    void newTabLoadFinished();
+    void pageChanged();
+
 private:
     // Hides the controls, runs a dialog's modal exec and brings the controls back.
     int runDialog(const std::function<int()>& exec);
+    WebView* newPageView();
+    void wireView(WebView* view, bool on);
+    // A page turned out to be an RSS document.
+    void feedDetected();
+    void createZoomSlider();
+    void createVerticalShowButton(WebView* firstView);
+    void placeZoomSlider();
+
     void createButtonBar();
     void createShowButton();
     void placeShowButtons();
@@ -121,6 +157,7 @@ private:
     UIButton* homeButton_ = nullptr;
     UIButton* showButton_ = nullptr;
     UIButton* verticalShowButton_ = nullptr;
+    ZoomSlider* zoomSlider_ = nullptr;
     QSettings* settings_ = nullptr;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/lumora.h"
 #include "app/paths.h"
+#include "browser/thumbnail.h"
 #include "browser/webpage.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent)
     connect(this, &QGraphicsWebView::loadFinished, this, &WebView::pageLoadFinished);
     connect(this, &QGraphicsWebView::loadStarted, this, &WebView::pageLoadStarted);
     connect(this, &QGraphicsWebView::loadStarted, this, &WebView::setStopButton);
+    connect(this, &QGraphicsObject::visibleChanged, this, &WebView::onVisibleChanged);
 
     createActions();
 
@@ -64,12 +66,22 @@ WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent)
     turnOffScrollBars(blockPage_);
     blockPage_->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
 
+    // The tile joins the scene in the thumbnail panel; the view deletes it.
+    thumbnail_ = new ThumbNail(nullptr);
+    thumbnail_->setActive(true);
+    connect(thumbnail_, &UIButton::clicked, this, &WebView::thumbNailClicked);
+
     setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase | Qt::ImhNoPredictiveText);
 }
 
 WebView::~WebView()
 {
     blockSignals(true);
+    if (thumbnail_) {
+        thumbnail_->disconnect(this);
+        thumbnail_->setParentItem(nullptr);
+        delete thumbnail_.data();
+    }
     hideContextMenu();
     delete contextMenuProxy_.data();
     // The base class must end with a page that is still alive: give it back its own page.
@@ -230,6 +242,7 @@ void WebView::pageLoadFinished()
 {
     loadStarted_ = false;
     setWindowTitle(page()->currentFrame()->title().left(50));
+    refreshThumbnail();
     buttonState_ = ReloadState;
     const QUrl current = url();
     if (current.toString().contains(QLatin1Char('#')))
@@ -290,6 +303,19 @@ void WebView::toggleFullScreen()
     if (Lumora* window = Lumora::instance())
         window->setFullScreen(fullScreen_);
     fullScreenAction_->setChecked(fullScreen_);
+}
+
+void WebView::onVisibleChanged()
+{
+    refreshThumbnail();
+    if (thumbnail_)
+        thumbnail_->setActive(isVisible());
+}
+
+void WebView::refreshThumbnail()
+{
+    if (thumbnail_)
+        thumbnail_->setPixmap(ThumbNail::pagePicture(page()->mainFrame(), int(size().width())));
 }
 
 void WebView::closeApplication()

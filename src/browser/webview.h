@@ -1,6 +1,8 @@
 #ifndef WEBVIEW_H
 #define WEBVIEW_H
 
+#include "browser/thumbnail.h"
+
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsWebView>
@@ -43,6 +45,8 @@ public:
     QWebPage* ownPage() const;
     QGraphicsProxyWidget* contextMenuProxy() const { return contextMenuProxy_; }
     QAction* privateBrowsingAction() const { return privateBrowsingAction_; }
+    // This tab's tile in the thumbnail panel.
+    ThumbNail* thumbnail() const { return thumbnail_; }
 
 signals:
     void mouseDown();
@@ -75,6 +79,7 @@ private slots:
     void checkLinkClicked(QUrl url);
     void setStopButton();
     void closeApplication();
+    void onVisibleChanged();
 
 protected:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
@@ -91,6 +96,7 @@ private:
     QWebElement blockAt(const QPointF& pos) const;
     void restoreOwnPage();
     void scrollToAnchor(const QString& name);
+    void refreshThumbnail();
 
     QElapsedTimer lastRelease_;
     QAction* settingsAction_ = nullptr;
@@ -112,6 +118,7 @@ private:
     QPointer<QGraphicsProxyWidget> contextMenuProxy_;
     QPointer<QMenu> contextMenu_;
     bool loadStarted_ = false;
+    QPointer<ThumbNail> thumbnail_;
 };
 
 #endif
