@@ -21,7 +21,7 @@ History::History(QObject* parent) : QWebHistoryInterface(parent), fileName_(Path
 {
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(saveDelayMs);
-    connect(&saveTimer_, &QTimer::timeout, this, &History::save);
+    connect(&saveTimer_, &QTimer::timeout, this, &History::saveInBackground);
     QWebHistoryInterface::setDefaultInterface(this);
 }
 
@@ -106,31 +106,62 @@ void History::load()
     }
 }
 
-bool History::save()
+bool History::mayReplaceFile() const
 {
-    saveTimer_.stop();
     if (fileState_ != FileState::Loaded && QFile::exists(fileName_)) {
         qCDebug(lcHistory) << "History::save: not replacing a history file that was not read";
         return false;
     }
-    QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSaveFile file(fileName_);
+    return true;
+}
+
+bool History::writeFile(const QString& fileName, const QList<HistoryItem>& items)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCDebug(lcHistory) << "History::save: cannot write" << fileName_ << file.errorString();
+        qCDebug(lcHistory) << "History::save: cannot write" << fileName << file.errorString();
         return false;
     }
     QDataStream out(&file);
     out.setVersion(fileStreamVersion);
-    for (const HistoryItem& item : qAsConst(items_))
+    for (const HistoryItem& item : items)
         out << item.title << item.url << item.dateTime;
     if (out.status() != QDataStream::Ok || !file.commit()) {
-        qCDebug(lcHistory) << "History::save: writing" << fileName_ << "failed"
+        qCDebug(lcHistory) << "History::save: writing" << fileName << "failed"
                            << file.errorString();
         return false;
     }
-    // The file now holds exactly what is in memory, so later saves may replace it.
+    return true;
+}
+
+void History::finishPendingSave()
+{
+    // A file we wrote holds exactly what was in memory, so later saves may replace it.
+    if (pendingSave_.valid() && pendingSave_.get())
+        fileState_ = FileState::Loaded;
+}
+
+bool History::save()
+{
+    saveTimer_.stop();
+    finishPendingSave();
+    if (!mayReplaceFile())
+        return false;
+    if (!writeFile(fileName_, items_))
+        return false;
     fileState_ = FileState::Loaded;
     return true;
+}
+
+void History::saveInBackground()
+{
+    finishPendingSave();
+    if (!mayReplaceFile())
+        return;
+    // A long history takes a while to write; the interface should not wait for it. The list is
+    // implicitly shared, so the writer keeps this snapshot while new visits go on.
+    pendingSave_ = std::async(std::launch::async, &History::writeFile, fileName_, items_);
 }
 
 void History::scheduleSave()

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QWebHistoryInterface>
 
+#include <future>
+
 // The global visit history: the web engine reports visits here and asks it which links were
 // visited; new addresses go to the completer through HistoryChanged. Kept in the history file.
 //
@@ -28,7 +30,8 @@ public:
 
     // Reads the history file; called once, after HistoryChanged is connected.
     void load();
-    // Writes the history file atomically. False when nothing was written.
+    // Writes the history file atomically, now. False when nothing was written. The saves a few
+    // seconds after new visits are written on a worker thread.
     bool save();
 
     QStringList urls() const;
@@ -48,6 +51,11 @@ private:
 
     void addItem(const HistoryItem& item);
     void scheduleSave();
+    bool mayReplaceFile() const;
+    void saveInBackground();
+    // Waits for a save running in the background, if any.
+    void finishPendingSave();
+    static bool writeFile(const QString& fileName, const QList<HistoryItem>& items);
 
     QList<HistoryItem> items_;
     // The days (Julian day numbers) each address was visited on: historyContains and the
@@ -56,6 +64,7 @@ private:
     QString fileName_;
     FileState fileState_ = FileState::NotLoaded;
     QTimer saveTimer_;
+    std::future<bool> pendingSave_;
 };
 
 #endif
