@@ -1,4 +1,5 @@
-// Renders the chrome shown over a page, with two tabs open, in landscape and in portrait:
+// Renders the chrome shown over a page, with two tabs open, in landscape and in portrait
+// (run through generate.sh):
 //   chromeshots OUTPUT_DIRECTORY
 // writes chrome-landscape.png and chrome-portrait.png there. Runs in a throw-away home and
 // working directory, on the offscreen platform unless a display is asked for.
