@@ -91,6 +91,9 @@ private slots:
         server_.setRoute("/page.html", page("First", "<a href='/second.html'>on</a>"));
         server_.setRoute("/second.html", page("Second"));
         server_.setRoute("/third.html", page("Third"));
+        server_.setRoute("/red.html",
+                         "<html><body style='margin:0;background:#ff0000'>"
+                         "<div style='height:3000px'></div></body></html>");
         server_.setRoute("/hanging.html",
                          page("Hanging",
                               "<img src='http://127.0.0.1:"
@@ -254,6 +257,18 @@ private slots:
         QVERIFY(secondDone.wait(10000));
         QVERIFY(!bar->addressBarHidden());
         QCOMPARE(bar->addressBar()->text(), server_.url(QStringLiteral("/third.html")).toString());
+    }
+
+    void tileShowsThePage()
+    {
+        auto window = openWindow();
+        ThumbNail* tile = window->activeView()->thumbnail();
+        QVERIFY(load(*window, server_.url(QStringLiteral("/red.html"))));
+        QCOMPARE(tile->pixmap().size(), QSize(150, 75));
+        const QColor centre = tile->pixmap().toImage().pixelColor(75, 37);
+        QVERIFY2(centre.red() > 200 && centre.green() < 60, qPrintable(centre.name()));
+        // The tile stays the tile's size, the picture inside its frame.
+        QCOMPARE(tile->size(), QSizeF(170, 95));
     }
 
     void backAndForwardFollowTheHistory()
