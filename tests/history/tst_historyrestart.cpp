@@ -7,9 +7,11 @@
 #include "history/history.h"
 #include "history/historytreemodel.h"
 #include "localhttpserver.h"
+#include "scenetap.h"
 
 #include <QAbstractItemModel>
 #include <QCompleter>
+#include <QGraphicsView>
 
 #include <csignal>
 
@@ -20,20 +22,34 @@ private slots:
     void visitsSurviveRestart();
 };
 
-// Loads a page in the active tab and waits until it has finished; false when it did not in time.
-// A load still running (the help page at start) may finish, or fail, first.
-static bool visit(const QUrl& url)
+// Types an address into the address line and presses Return, as a user would, then waits
+// until the page has loaded; false when it did not in time.
+static bool visit(const QString& typed, const QUrl& expected)
 {
-    WebView* view = Lumora::instance()->activeView();
-    QSignalSpy finished(view, &QGraphicsWebView::loadFinished);
-    view->loadUrl(url);
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (!finished.isEmpty() && view->url() == url && finished.last().at(0).toBool())
-            return true;
-        finished.wait(int(deadline.remainingTime()));
-    }
-    return false;
+    Lumora* window = Lumora::instance();
+    QGraphicsView* view = window->view();
+    view->activateWindow();
+    if (!QTest::qWaitForWindowActive(view))
+        return false;
+    // The page before (the help page at first) has finished and put the controls away.
+    const auto settled = [&] {
+        return !window->activeView()->isLoadStarted() && !window->activeView()->url().isEmpty()
+            && window->upperBar()->addressBarHidden() && window->showButton()->isVisible();
+    };
+    if (!QTest::qWaitFor(settled, 20000))
+        return false;
+    SceneTap::tap(view, window->showButton());
+
+    QSignalSpy finished(window->activeView(), &QGraphicsWebView::loadFinished);
+    QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view->viewport(), typed);
+    QTest::keyClick(view->viewport(), Qt::Key_Return);
+    return QTest::qWaitFor(
+        [&] {
+            return !finished.isEmpty() && finished.last().at(0).toBool()
+                && window->activeView()->url() == expected;
+        },
+        20000);
 }
 
 void TestHistoryRestart::visitsSurviveRestart()
@@ -48,7 +64,9 @@ void TestHistoryRestart::visitsSurviveRestart()
     // First run: two visits, then the platform stops the browser with SIGTERM.
     bool visited = false;
     QTimer::singleShot(0, [&] {
-        visited = visit(QUrl(first)) && visit(QUrl(second));
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        visited = visit(host + QStringLiteral("/first.html"), QUrl(first))
+            && visit(host + QStringLiteral("/second.html"), QUrl(second));
         ::raise(SIGTERM);
     });
     QCOMPARE(runBrowser(), 0);
