@@ -151,6 +151,7 @@ void TestButtonBar::showAndHide()
         QVERIFY(!f.back->acceptsInput());
     });
     f.bar->animatedShow();
+    smallestScale = qMin(smallestScale, f.back->transform().m11());
     if (animated)
         QVERIFY(done.wait(2000));
     QCOMPARE(done.count(), 1);
@@ -211,7 +212,9 @@ void TestButtonBar::showTurnsRoundAHideUnderWay()
     f.bar->animatedShow();
     QVERIFY(done.wait(2000));
     f.bar->animatedHide();
-    QTRY_VERIFY(f.bar->timeLine()->currentFrame() < 90);
+    // Halfway through the hide.
+    f.bar->timeLine()->setCurrentTime(100);
+    QVERIFY(f.back->transform().m11() < 1);
     f.bar->animatedShow();
     QVERIFY(done.wait(2000));
     QCOMPARE(done.count(), 2);

@@ -45,6 +45,12 @@ private:
             + QByteArray(title) + "</h1>" + body + "</body></html>";
     }
 
+    // The help page has finished loading from its file (showing it starts with a plain setHtml).
+    static bool helpShown(WebView* view)
+    {
+        return !view->isLoadStarted() && view->url() == QUrl::fromLocalFile(Paths::helpPageFile());
+    }
+
     // A window whose first tab has finished showing the help page.
     static std::unique_ptr<Lumora> openWindow()
     {
@@ -53,18 +59,25 @@ private:
         view->activateWindow();
         if (!QTest::qWaitForWindowActive(view))
             qWarning("window not active");
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                return !window->activeView()->isLoadStarted()
-                    && !window->activeView()->url().isEmpty();
-            },
-            10000);
+        const bool ready = QTest::qWaitFor([&] { return helpShown(window->activeView()); }, 10000);
         if (!ready)
             qWarning("the first tab did not finish loading");
         return window;
     }
 
     static void tap(Lumora& window, QGraphicsItem* item) { SceneTap::tap(window.view(), item); }
+
+    // Taps the show button once it is back (the bar hides over a moment after a load) and
+    // waits for the controls.
+    static bool showControls(Lumora& window)
+    {
+        if (!QTest::qWaitFor([&] { return window.showButton()->isVisible(); }))
+            return false;
+        tap(window, window.showButton());
+        return QTest::qWaitFor([&] {
+            return !window.upperBar()->addressBarHidden() && window.buttonBar()->isShown();
+        });
+    }
 
     static bool visibleInBar(UIButton* button, UpperBar* bar) { return button->isVisibleTo(bar); }
 
@@ -141,7 +154,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
         UpperBar* bar = window->upperBar();
-        tap(*window, window->showButton());
+        QVERIFY(showControls(*window));
         QVERIFY(visibleInBar(bar->reloadButton(), bar));
         QTest::keyClick(window->view()->viewport(), Qt::Key_End);
         QTest::keyClick(window->view()->viewport(), Qt::Key_X);
@@ -190,13 +203,14 @@ private slots:
     {
         auto window = openWindow();
         UpperBar* bar = window->upperBar();
-        tap(*window, window->showButton());
+        QVERIFY(showControls(*window));
         QVERIFY(visibleInBar(bar->newTabButton(), bar));
         for (int i = 0; i < 5; ++i) {
-            tap(*window, bar->newTabButton());
-            QTRY_VERIFY(!window->activeView()->isLoadStarted());
             if (bar->addressBarHidden())
-                tap(*window, window->showButton());
+                QVERIFY(showControls(*window));
+            QVERIFY(visibleInBar(bar->newTabButton(), bar));
+            tap(*window, bar->newTabButton());
+            QTRY_VERIFY(helpShown(window->activeView()));
         }
         QCOMPARE(window->webMain()->subWindowList().size(), 4);
         QCOMPARE(bar->thumbNailPanel()->count(), 4);
@@ -229,7 +243,7 @@ private slots:
         QVERIFY(!first->thumbnail()->deleteMark()->isVisibleTo(first->thumbnail()));
 
         // Another tab's tile switches to it and rewires the address bar to it.
-        tap(*window, window->showButton());
+        QVERIFY(showControls(*window));
         QVERIFY(bar->thumbNailPanel()->isVisible());
         tap(*window, first->thumbnail());
         QCOMPARE(window->activeView(), first);
@@ -251,7 +265,7 @@ private slots:
 
         // A background tab finishing a load does not hide the address bar in front.
         if (bar->addressBarHidden())
-            tap(*window, window->showButton());
+            QVERIFY(showControls(*window));
         QSignalSpy secondDone(second, &QGraphicsWebView::loadFinished);
         second->loadUrl(server_.url(QStringLiteral("/page.html")));
         QVERIFY(secondDone.wait(10000));
@@ -283,8 +297,7 @@ private slots:
 
         auto tapBarButton = [&](UIButton* button) {
             QSignalSpy finished(window->activeView(), &QGraphicsWebView::loadFinished);
-            tap(*window, window->showButton());
-            if (!QTest::qWaitFor([&] { return button->acceptsInput(); }))
+            if (!showControls(*window) || !QTest::qWaitFor([&] { return button->acceptsInput(); }))
                 return false;
             tap(*window, button);
             return finished.wait(10000);
@@ -375,7 +388,7 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
-        tap(*window, window->showButton());
+        QVERIFY(showControls(*window));
         QTRY_VERIFY(window->homeButton()->acceptsInput());
         tap(*window, window->homeButton());
         QTRY_VERIFY(window->activeView()->page()->mainFrame()->toPlainText().trimmed().isEmpty());
@@ -409,6 +422,27 @@ private slots:
         QCOMPARE(slider.height(), int(h / 1.5));
         QVERIFY(slider.top() >= 0 && slider.bottom() < h);
         QCOMPARE(window->upperBar()->thumbNailPanel()->twoRows(), orientation == 0);
+    }
+
+    void fullScreenSwitchRefitsTheChrome()
+    {
+        auto window = openWindow();
+        window->setFullScreen(false);
+        QCOMPARE(window->scene()->sceneRect(), QRectF(0, 0, 800, 424));
+        QCOMPARE(window->buttonBar()->geometry().bottom(), 424.0);
+        QCOMPARE(window->zoomSlider()->height(), int(424 / 1.5));
+        QCOMPARE(window->showButton()->pos().y() + window->showButton()->size().height(), 424.0);
+        window->setFullScreen(true);
+        QCOMPARE(window->scene()->sceneRect(), QRectF(0, 0, 800, 480));
+        QCOMPARE(window->buttonBar()->geometry().bottom(), 480.0);
+        QCOMPARE(window->zoomSlider()->height(), 320);
+
+        window->zoomToggle();
+        QVERIFY(window->zoomSlider()->isVisible());
+        QVERIFY(!window->verticalShowButton()->isVisible());
+        window->zoomToggle();
+        QVERIFY(!window->zoomSlider()->isVisible());
+        QVERIFY(window->verticalShowButton()->isVisible());
     }
 
     void feedIsDetected()
