@@ -429,6 +429,10 @@ int Lumora::runDialog(const std::function<int()>& exec)
         }
     }
 
+    // Opened from a tap, the tapped item still holds the mouse until the release is handled,
+    // which is after this dialog closes; the dialog's own taps must not go to it.
+    if (QGraphicsItem* grabber = graphicsScene_->mouseGrabberItem())
+        grabber->ungrabMouse();
     const int result = exec();
 
     connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn,

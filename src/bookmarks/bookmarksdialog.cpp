@@ -7,6 +7,8 @@
 
 #include "ui_bookmarksdialog.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -285,6 +287,12 @@ void BookmarksDialog::edit()
         if (!editor_) {
             qCDebug(lcBookmarks) << "BookmarksDialog::edit: no editor";
             return;
+        }
+        // The tapped edit button's proxy holds the mouse until this tap is handled, after the
+        // editor closes; the editor's own taps must reach it.
+        if (QGraphicsProxyWidget* proxy = graphicsProxyWidget()) {
+            if (proxy->scene() && proxy->scene()->mouseGrabberItem())
+                proxy->scene()->mouseGrabberItem()->ungrabMouse();
         }
         editor_->exec(item->name, item->pixmap, item->location, portrait_, true,
                       model_->parentName(index));

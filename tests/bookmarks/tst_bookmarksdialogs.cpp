@@ -36,6 +36,7 @@ private slots:
     void folderNames_data();
     void folderNames();
     void homePageProtected();
+    void editing();
     void expandedFoldersRemembered();
     void portraitButtons();
 
@@ -69,7 +70,7 @@ private:
         SceneTap::tap(window_->view(), scenePos);
     }
 
-    // A button of the navigation bar, pushed as the user would once the bar is shown.
+    // Pushes a button of the navigation bar.
     void pushBarButton(const char* name) const
     {
         const QList<QGraphicsItem*> items = window_->scene()->items();
@@ -83,16 +84,30 @@ private:
         QFAIL(name);
     }
 
-    // Runs act once dialog is shown (inside its modal loop); a failure closes the dialog so
+    // Runs act once dialog is next shown (inside its modal loop); a failure closes the dialog so
     // the test goes on to report it.
     static void whenShown(QDialog* dialog, std::function<void()> act)
     {
-        QTimer::singleShot(0, dialog, [dialog, act] {
-            QTRY_VERIFY(dialog->isVisible());
-            act();
-            if (QTest::currentTestFailed() && dialog->isVisible())
-                dialog->reject();
-        });
+        struct OnShow : QObject {
+            std::function<void()> act;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show) {
+                    auto* dialog = static_cast<QDialog*>(watched);
+                    QTimer::singleShot(0, dialog, [dialog, act = act] {
+                        act();
+                        if (QTest::currentTestFailed() && dialog->isVisible())
+                            dialog->reject();
+                    });
+                    watched->removeEventFilter(this);
+                    deleteLater();
+                }
+                return false;
+            }
+        };
+        auto* filter = new OnShow;
+        filter->act = std::move(act);
+        dialog->installEventFilter(filter);
     }
 
     // Answers the next question for a name with text and the yes button.
@@ -310,6 +325,56 @@ void BookmarksDialogsTest::homePageProtected()
         bookmarks()->reject();
     });
     pushBarButton("bookmarksButton_");
+}
+
+void BookmarksDialogsTest::editing()
+{
+    model()->addItem({ 0, QStringLiteral("A"), QStringLiteral("http://a/"), 0, false }, QPixmap());
+    const QModelIndex folder
+        = model()->addItem({ 0, QStringLiteral("F"), QString(), 0, true }, QPixmap());
+    const int folderKey = model()->itemFromIndex(folder)->key;
+
+    QString offeredName, offeredLocation, offeredFolder;
+    QString treeAfterMove;
+    whenShown(bookmarks(), [&] {
+        // A bookmark is edited in the add-bookmark dialog and moved into the folder.
+        whenShown(adder(), [&] {
+            offeredName = part<QLineEdit>(adder(), "nameEdit")->text();
+            offeredLocation = part<QLineEdit>(adder(), "locationEdit")->text();
+            QComboBox* box = part<QComboBox>(adder(), "saveToBox");
+            offeredFolder = box->currentText();
+            part<QLineEdit>(adder(), "nameEdit")->setText(QStringLiteral("A2"));
+            box->setCurrentIndex(box->findText(QStringLiteral("F")));
+            // Opened from a tap: its own taps must reach it, not the button that opened it.
+            tap(part<QPushButton>(adder(), "addButton"));
+            QVERIFY(!adder()->isVisible());
+        });
+        select(QStringLiteral("A"));
+        tap(part<QPushButton>(bookmarks(), "landEditButton"));
+        QVERIFY(!adder()->isVisible());
+        treeAfterMove = QStringLiteral("%1 %2")
+                            .arg(model()->rowCount())
+                            .arg(model()->index(0, 0, row(QStringLiteral("F"))).data().toString());
+
+        // A folder is renamed by a question for its new name.
+        answerName(QStringLiteral("Renamed"));
+        select(QStringLiteral("F"));
+        QCOMPARE(part<QPushButton>(bookmarks(), "landEditButton")->toolTip(),
+                 QStringLiteral("Rename folder"));
+        tap(part<QPushButton>(bookmarks(), "landEditButton"));
+        tap(part<QPushButton>(bookmarks(), "landCloseButton"));
+    });
+    pushBarButton("bookmarksButton_");
+
+    QCOMPARE(offeredName, QStringLiteral("A"));
+    QCOMPARE(offeredLocation, QStringLiteral("http://a/"));
+    QCOMPARE(offeredFolder, QStringLiteral("root"));
+    QCOMPARE(treeAfterMove, QStringLiteral("2 A2"));
+    QCOMPARE(fileRows(QStringLiteral("name = 'A2'")),
+             QStringList { QStringLiteral("A2 http://a/ 1 %1").arg(folderKey) });
+    QCOMPARE(fileRows(QStringLiteral("isfolder = 1")),
+             QStringList { QStringLiteral("Renamed  0 0") });
+    QCOMPARE(fileRows(QStringLiteral("1")).size(), 3);
 }
 
 void BookmarksDialogsTest::expandedFoldersRemembered()
