@@ -2,8 +2,13 @@
 
 #include "browser/webview.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScroller>
+#include <QStyleHints>
 #include <QWebFrame>
 #include <QWebPage>
 
@@ -19,6 +24,9 @@ WebMain::WebMain(QGraphicsItem* parent) : QGraphicsWidget(parent)
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
     setFlag(QGraphicsItem::ItemClipsToShape, true);
     setFiltersChildEvents(true);
+    pressHoldTimer_.setSingleShot(true);
+    pressHoldTimer_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    connect(&pressHoldTimer_, &QTimer::timeout, this, &WebMain::pressHeld);
     qCDebug(lcWorkspace) << "WebMain::WebMain() Mode:" << mode();
 }
 
@@ -327,9 +335,45 @@ bool WebMain::sceneEventFilter(QGraphicsItem* watched, QEvent* event)
     if (type == QEvent::GraphicsSceneMouseMove) {
         if (activeView)
             handleMouseEvent(event);
+        // A finger that wanders is panning, not holding.
+        const QPointF moved
+            = static_cast<QGraphicsSceneMouseEvent*>(event)->scenePos() - pressScenePos_;
+        if (moved.manhattanLength() > QGuiApplication::styleHints()->startDragDistance())
+            pressHoldTimer_.stop();
         return true;
     }
-    if (activeView)
-        return handleMouseEvent(event);
-    return QGraphicsWidget::sceneEventFilter(watched, event);
+    if (!activeView)
+        return QGraphicsWidget::sceneEventFilter(watched, event);
+
+    const bool consumed = handleMouseEvent(event);
+    pressHoldTimer_.stop();
+    if (type == QEvent::GraphicsSceneMouseRelease && swallowRelease_) {
+        swallowRelease_ = false;
+        return true;
+    }
+    swallowRelease_ = false;
+    if (type == QEvent::GraphicsSceneMousePress && !consumed) {
+        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            pressScenePos_ = mouse->scenePos();
+            pressScreenPos_ = mouse->screenPos();
+            pressHoldTimer_.start();
+        }
+    }
+    return consumed;
+}
+
+void WebMain::pressHeld()
+{
+    if (!active_ || !scene() || scroller()->state() == QScroller::Dragging)
+        return;
+    // The finger is still down: forget the press so its release does not start a scroll.
+    stopScrolling();
+    swallowRelease_ = true;
+    QGraphicsSceneContextMenuEvent menu(QEvent::GraphicsSceneContextMenu);
+    menu.setReason(QGraphicsSceneContextMenuEvent::Mouse);
+    menu.setScenePos(pressScenePos_);
+    menu.setScreenPos(pressScreenPos_);
+    menu.setPos(active_->mapFromScene(pressScenePos_));
+    scene()->sendEvent(active_, &menu);
 }

@@ -6,6 +6,7 @@
 #include <QGraphicsWidget>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 class QWebFrame;
 class WebView;
@@ -53,6 +54,7 @@ private slots:
     void showZoomedPage();
     void pageContentSizeChanged(QSize size);
     void newPageLoading();
+    void pressHeld();
 
 protected:
     bool sceneEventFilter(QGraphicsItem* watched, QEvent* event) override;
@@ -74,6 +76,12 @@ private:
     QPoint savedScrollPosition_;
     int landscape_ = 1;
     bool zoomed_ = false;
+    // A finger resting on the page without moving opens the context menu, as a right click does.
+    QTimer pressHoldTimer_;
+    QPointF pressScenePos_;
+    QPoint pressScreenPos_;
+    // The release of a finger that opened the menu is no tap.
+    bool swallowRelease_ = false;
 };
 
 #endif

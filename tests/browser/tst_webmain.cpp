@@ -6,9 +6,11 @@
 #include "browsertest.h"
 #include "localhttpserver.h"
 
+#include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QScroller>
+#include <QStyleHints>
 
 using namespace BrowserTest;
 
@@ -247,6 +249,45 @@ private slots:
         finger(QEvent::GraphicsSceneMouseRelease, QPointF(300, 300));
         QCOMPARE(view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("clicks")).toInt(),
                  1);
+    }
+
+    void holdingTheFingerStillOpensTheContextMenu_data()
+    {
+        QTest::addColumn<QPointF>("wander");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("held still") << QPointF(2, 1) << true;
+        QTest::newRow("panning") << QPointF(0, -60) << false;
+    }
+
+    void holdingTheFingerStillOpensTheContextMenu()
+    {
+        QFETCH(QPointF, wander);
+        QFETCH(bool, opens);
+        server_.setRoute("/holdcount",
+                         "<html><body style='margin:0'><div style='height:2000px' "
+                         "onclick='++clicks'></div><script>var clicks = 0;"
+                         "</script></body></html>");
+        loadPage(QStringLiteral("/holdcount"));
+        bool menuShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QGraphicsProxyWidget* proxy = view()->contextMenuProxy()) {
+                menuShown = proxy->isVisible();
+                proxy->widget()->close();
+            }
+        });
+        closer.start(50);
+
+        finger(QEvent::GraphicsSceneMousePress, QPointF(300, 300));
+        now_ += 20;
+        finger(QEvent::GraphicsSceneMouseMove, QPointF(300, 300) + wander);
+        QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+        finger(QEvent::GraphicsSceneMouseRelease, QPointF(300, 300) + wander);
+        QCOMPARE(menuShown, opens);
+        QVERIFY(!view()->contextMenuProxy());
+        // Lifting the finger afterwards is no tap.
+        QCOMPARE(view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("clicks")).toInt(),
+                 0);
     }
 
 private:
