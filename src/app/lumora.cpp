@@ -523,9 +523,9 @@ void Lumora::clearBookmarks()
 
 // Tabs and navigation.
 
-QString Lumora::startPage() const
+QString Lumora::startPage()
 {
-    return QString();
+    return bookmarksDialog()->homePageAsString();
 }
 
 WebView* Lumora::newPageView()

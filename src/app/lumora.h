@@ -55,8 +55,9 @@ public:
     ZoomSlider* zoomSlider() const { return zoomSlider_; }
     bool isLoading() const { return loading_; }
 
-    // The page new tabs and the home button open: empty until a home bookmark can be chosen.
-    QString startPage() const;
+    // The page new tabs and the home button open: the home bookmark's address, "help" for the
+    // help page, empty when there is no home page.
+    QString startPage();
 
     // The one network access manager of all pages, created on first use, deleted with the window.
     static PasswordManager* networkAccessManager();

@@ -1,6 +1,7 @@
 #include "lumoratest.h"
 
 #include "app/lumora.h"
+#include "app/paths.h"
 #include "app/uibutton.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/bookmarkitem.h"
@@ -18,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTreeView>
+#include <QWebFrame>
 
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@ private slots:
     void editing();
     void expandedFoldersRemembered();
     void portraitButtons();
+    void startPage_data();
+    void startPage();
 
 private:
     std::unique_ptr<LocalHttpServer> server_;
@@ -442,6 +446,67 @@ void BookmarksDialogsTest::portraitButtons()
     QCOMPARE(visible,
              (QStringList { "portAddButton", "portCloseButton", "portEditButton", "portOpenButton",
                             "portRemoveButton" }));
+}
+
+void BookmarksDialogsTest::startPage_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("newTab");
+    QTest::addColumn<QString>("homeButton");
+
+    // "page": the local server's page; "help": the help file; "blank": the empty page.
+    QTest::newRow("help page at first start") << ""
+                                              << "help"
+                                              << "help";
+    QTest::newRow("home page chosen") << "/page"
+                                      << "page"
+                                      << "page";
+    QTest::newRow("no home page after clearing") << "cleared"
+                                                 << "help"
+                                                 << "blank";
+}
+
+void BookmarksDialogsTest::startPage()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, newTab);
+    QFETCH(QString, homeButton);
+
+    window_.reset();
+    TestEnvironment::current()->reset();
+    {
+        TreeModel model;
+        if (home == QLatin1String("cleared"))
+            model.clearAll();
+        else if (!home.isEmpty())
+            model.setHomePage(QStringLiteral("Home"), server_->url(home).toString());
+    }
+    window_ = std::make_unique<Lumora>();
+    WebView* first = window_->activeView();
+    QTRY_VERIFY(!first->isLoadStarted());
+
+    const QUrl helpUrl = QUrl::fromLocalFile(Paths::helpPageFile());
+    const QUrl pageUrl = server_->url(QStringLiteral("/page"));
+    auto expected
+        = [&](const QString& what) { return what == QLatin1String("page") ? pageUrl : helpUrl; };
+
+    // The first tab opens the start page too.
+    QTRY_COMPARE(first->url(), expected(newTab));
+
+    window_->newTabPushed();
+    WebView* second = window_->activeView();
+    QVERIFY(second != first);
+    QTRY_COMPARE(second->url(), expected(newTab));
+    QTRY_VERIFY(!second->isLoadStarted());
+
+    load(QStringLiteral("/other"));
+    window_->homeButton()->click();
+    if (homeButton == QLatin1String("blank")) {
+        QTRY_VERIFY(second->url() != server_->url(QStringLiteral("/other")));
+        QTRY_VERIFY(second->page()->mainFrame()->toPlainText().trimmed().isEmpty());
+    } else {
+        QTRY_COMPARE(second->url(), expected(homeButton));
+    }
 }
 
 LUMORA_TEST_MAIN(BookmarksDialogsTest)
