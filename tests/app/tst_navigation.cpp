@@ -4,6 +4,7 @@
 #include "app/lumora.h"
 #include "app/paths.h"
 #include "app/uibutton.h"
+#include "bookmarks/treemodel.h"
 #include "browser/thumbnail.h"
 #include "browser/thumbnailpanel.h"
 #include "browser/webmain.h"
@@ -386,6 +387,8 @@ private slots:
 
     void homeShowsBlankPage()
     {
+        // Without a home page: the help page is the home bookmark until bookmarks are cleared.
+        TreeModel().clearAll();
         auto window = openWindow();
         QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
         QVERIFY(showControls(*window));
