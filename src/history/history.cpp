@@ -10,8 +10,6 @@
 #include <QSaveFile>
 #include <QUrl>
 
-#include <algorithm>
-
 Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
 
 // The file keeps the layout older versions wrote: Qt 4 streams, a QDate as a quint32 Julian day.
@@ -49,12 +47,14 @@ void History::addItem(const HistoryItem& item)
 {
     if (item.url.isEmpty())
         return;
-    // One entry per address per day. Visits come mostly in time order, so look from the newest.
-    QVector<qint64>& days = visitDays_[item.url];
+    // One entry per address per day; an address has one hash node for each day it was seen.
     const qint64 day = item.dateTime.date().toJulianDay();
-    if (std::find(days.crbegin(), days.crend(), day) != days.crend())
-        return;
-    days.append(day);
+    for (auto it = visitDays_.constFind(item.url); it != visitDays_.cend() && it.key() == item.url;
+         ++it) {
+        if (it.value() == day)
+            return;
+    }
+    visitDays_.insert(item.url, day);
     items_.append(item);
     emit HistoryChanged(item.url);
 
@@ -82,6 +82,10 @@ void History::load()
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    // Sized once from the file: a record with a typical address takes 60 bytes or more.
+    const int expected = int(qMin<qint64>(bytes.size() / 60, 10000000));
+    items_.reserve(items_.size() + expected);
+    visitDays_.reserve(visitDays_.size() + expected);
     fileState_ = FileState::Loaded;
 
     QDataStream in(bytes);

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QStringList>
 #include <QTimer>
-#include <QVector>
 #include <QWebHistoryInterface>
 
 #include <future>
@@ -58,9 +57,9 @@ private:
     static bool writeFile(const QString& fileName, const QList<HistoryItem>& items);
 
     QList<HistoryItem> items_;
-    // The days (Julian day numbers) each address was visited on: historyContains and the
-    // one-entry-per-day rule are one hash look-up each, not a walk over the list.
-    QHash<QString, QVector<qint64>> visitDays_;
+    // Each address with the days (Julian day numbers) it was visited on, one node per day:
+    // historyContains and the one-entry-per-day rule are hash look-ups, not walks over the list.
+    QMultiHash<QString, qint64> visitDays_;
     QString fileName_;
     FileState fileState_ = FileState::NotLoaded;
     QTimer saveTimer_;
