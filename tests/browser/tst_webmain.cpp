@@ -251,6 +251,34 @@ private slots:
                  1);
     }
 
+    void textSelectionModeSelectsInsteadOfPanning()
+    {
+        server_.setRoute("/text",
+                         "<html><body style='margin:0'><p id='p' style='font-size:30px'>"
+                         "Select these words with a finger</p>"
+                         "<div style='height:3000px'></div></body></html>");
+        loadPage(QStringLiteral("/text"));
+        const QRect words
+            = view()->page()->mainFrame()->findFirstElement(QStringLiteral("#p")).geometry();
+        const QPointF from = view()->mapToScene(QPointF(words.left() + 2, words.center().y()));
+
+        view()->selectModeToggle();
+        drag(from, QPointF(300, 0), 10, 20, 0);
+        QVERIFY(!workspace()->isScrolling());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 0));
+        QVERIFY2(view()->page()->selectedText().startsWith(QLatin1String("Select")),
+                 qPrintable(view()->page()->selectedText()));
+
+        // Back in panning mode the same stroke pans and selects nothing new.
+        view()->selectModeToggle();
+        view()->page()->triggerAction(QWebPage::Unselect);
+        QPoint held(0, 200);
+        drag(from + QPointF(0, 200), QPointF(0, -200), 20, 20, 300, &held);
+        QTRY_VERIFY(!workspace()->isScrolling());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 200));
+        QVERIFY(view()->page()->selectedText().isEmpty());
+    }
+
     void holdingTheFingerStillOpensTheContextMenu_data()
     {
         QTest::addColumn<QPointF>("wander");
