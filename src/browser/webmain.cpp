@@ -241,14 +241,17 @@ void WebMain::showZoomedPage()
     connectFrame();
     if (!zoomed_) {
         savedScrollPosition_ = scrollPosition();
-        active_->page()->setViewportSize(landscape_ ? landscapeLayout : portraitLayout);
+        const QSize screen = landscape_ ? landscapeLayout : portraitLayout;
+        active_->page()->setViewportSize(screen);
+        // Laid out for the screen, not for the view: the view grows to the block, and a block as
+        // high as the viewport would otherwise grow with it without end.
+        active_->page()->setPreferredContentsSize(screen);
         resizeWebViewToFrame();
         resetScrollPosition();
         zoomed_ = true;
     } else {
-        active_->page()->setPreferredContentsSize(QSize(-1, -1));
+        // The tab's own page kept its layout size while the block was shown.
         zoomed_ = false;
-        applyOrientation();
         resizeWebViewToFrame();
         setScrollPosition(savedScrollPosition_, QPoint(0, 0));
     }

@@ -251,6 +251,36 @@ private slots:
                  1);
     }
 
+    void viewportHighPagesDoNotGrowWithTheView_data()
+    {
+        QTest::addColumn<bool>("blockZoom");
+        QTest::newRow("page") << false;
+        QTest::newRow("zoomed block") << true;
+    }
+
+    void viewportHighPagesDoNotGrowWithTheView()
+    {
+        QFETCH(bool, blockZoom);
+        // A page as high as the screen plus a bit: the view grows to it, the page must not grow
+        // with the view in turn.
+        server_.setRoute("/vh",
+                         "<html><body style='margin:0'><div id='d' style='height:100vh'>"
+                         "<div id='inner' style='height:100vh'>screen</div>"
+                         "<div style='height:100px'>more</div></div></body></html>");
+        loadPage(QStringLiteral("/vh"));
+        if (blockZoom) {
+            finger(QEvent::GraphicsSceneMouseDoubleClick, QPointF(10, 10));
+            finger(QEvent::GraphicsSceneMouseRelease, QPointF(10, 10));
+            QVERIFY(view()->isBlockZoomShown());
+        }
+        const QSize first = view()->page()->mainFrame()->contentsSize();
+        QSignalSpy grew(view()->page()->mainFrame(), &QWebFrame::contentsSizeChanged);
+        (void)grew.wait(500); // a growing page changes size again within a few layouts
+        QCOMPARE(view()->page()->mainFrame()->contentsSize(), first);
+        QVERIFY2(first.height() < 2000, qPrintable(QString::number(first.height())));
+        QCOMPARE(view()->size().toSize(), first);
+    }
+
     void textSelectionModeSelectsInsteadOfPanning()
     {
         server_.setRoute("/text",
