@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -22,17 +23,30 @@
 
 static const int folderCount = 50;
 
+static QByteArray png(const QPixmap& pixmap)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A 16 x 16 icon of its own for each number.
+static QByteArray distinctIcon(int number)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(QColor::fromRgb(QRandomGenerator(number).generate()));
+    return png(pixmap);
+}
+
 // A fresh .bookmarkdb in the working directory: a home page, 50 folders, and the bookmarks,
-// one in ten at the top level and the rest spread over the folders.
-static void makeDatabase(int bookmarks)
+// one in ten at the top level and the rest spread over the folders. With distinctIcons every
+// bookmark has an icon of its own, otherwise they share the default one.
+static void makeDatabase(int bookmarks, bool distinctIcons)
 {
     QFile::remove(QStringLiteral(".bookmarkdb"));
-    QByteArray icon;
-    {
-        QBuffer buffer(&icon);
-        buffer.open(QIODevice::WriteOnly);
-        QPixmap(QStringLiteral(":/buttons/data/png/default/favicon.png")).save(&buffer, "PNG");
-    }
+    const QByteArray icon = png(QPixmap(QStringLiteral(":/buttons/data/png/default/favicon.png")));
     {
         QSqlDatabase db
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
@@ -54,7 +68,7 @@ static void makeDatabase(int bookmarks)
             query.addBindValue(name);
             query.addBindValue(location);
             query.addBindValue(priority);
-            query.addBindValue(icon);
+            query.addBindValue(distinctIcons ? distinctIcon(key) : icon);
             query.addBindValue(folder ? 1 : 0);
             query.addBindValue(level);
             query.addBindValue(parent);
@@ -89,9 +103,9 @@ static double medianMs(const std::function<void()>& work, int runs)
     return times[times.size() / 2];
 }
 
-static double modelLoadMs(int bookmarks, int runs)
+static double modelLoadMs(int bookmarks, bool distinctIcons, int runs)
 {
-    makeDatabase(bookmarks);
+    makeDatabase(bookmarks, distinctIcons);
     int rows = 0;
     const double ms = medianMs(
         [&] {
@@ -114,9 +128,12 @@ int main(int argc, char** argv)
 
     const int runs = 7;
     std::printf("Bookmark tree load, %d folders, median of %d runs\n", folderCount, runs);
-    const double small = modelLoadMs(500, runs);
-    const double large = modelLoadMs(5000, runs);
-    std::printf("  ratio 5,000 / 500: %.1f (near-linear is about 10)\n", large / small);
+    for (const bool distinct : { false, true }) {
+        std::printf(" icons: %s\n", distinct ? "one per bookmark" : "one shared by all");
+        const double small = modelLoadMs(500, distinct, runs);
+        const double large = modelLoadMs(5000, distinct, runs);
+        std::printf("  ratio 5,000 / 500: %.1f (near-linear is about 10)\n", large / small);
+    }
 
     const double dialog = medianMs([] { BookmarksDialog dialog; }, runs);
     std::printf("Bookmarks dialog built over 5,000 bookmarks: %.1f ms\n", dialog);

@@ -73,6 +73,7 @@ void BookmarkItem::copyFrom(const BookmarkItem& other)
     location = other.location;
     priority = other.priority;
     pixmap = other.pixmap;
+    pixmapData = other.pixmapData;
     isFolder = other.isFolder;
 }
 

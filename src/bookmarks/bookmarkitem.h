@@ -47,6 +47,8 @@ public:
     QString location;
     int priority = 0;
     QPixmap pixmap;
+    // The stored image while it is not decoded into pixmap yet (see TreeModel::icon).
+    QByteArray pixmapData;
     bool isFolder = false;
 };
 

@@ -294,7 +294,7 @@ void BookmarksDialog::edit()
             if (proxy->scene() && proxy->scene()->mouseGrabberItem())
                 proxy->scene()->mouseGrabberItem()->ungrabMouse();
         }
-        editor_->exec(item->name, item->pixmap, item->location, portrait_, true,
+        editor_->exec(item->name, TreeModel::icon(item), item->location, portrait_, true,
                       model_->parentName(index));
         return;
     }

@@ -303,8 +303,10 @@ bool TreeModel::readItem(const QSqlQuery& query, BookmarkItem* item)
     item->name = name;
     item->location = location;
     item->priority = priority;
-    item->pixmap.loadFromData(pixmapData);
-    qCDebug(lcBookmarks) << "pixmap size: " << item->pixmap.size();
+    // Decoded when the row is first shown: a long list opens without decoding every icon.
+    item->pixmap = QPixmap();
+    item->pixmapData = pixmapData;
+    qCDebug(lcBookmarks) << "pixmap size: " << pixmapData.size();
     item->parentLevel = parentLevel;
     item->isFolder = isFolder;
     item->parentKey = parentKey;
@@ -350,7 +352,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return item->name;
     case Qt::DecorationRole:
-        return item->pixmap;
+        return icon(const_cast<BookmarkItem*>(item));
     case FolderRole:
         return item->isFolder;
     case LocationRole:
@@ -624,6 +626,7 @@ void TreeModel::setHomePage(const QString& name, const QString& location)
         return;
     if (homePage_) {
         homePage_->pixmap = QPixmap(QString::fromLatin1(formerHomePageIcon));
+        homePage_->pixmapData.clear();
         homePage_->priority = 0;
         updateHomepageInDB();
         const QModelIndex old = indexOf(homePage_);
@@ -740,11 +743,21 @@ QList<BookmarkItem*> TreeModel::itemsForIndexes(const QModelIndexList& indexes) 
     return items;
 }
 
+QPixmap TreeModel::icon(BookmarkItem* item)
+{
+    if (!item->pixmapData.isEmpty()) {
+        item->pixmap.loadFromData(item->pixmapData);
+        item->pixmapData.clear();
+    }
+    return item->pixmap;
+}
+
 void TreeModel::setIcon(const QModelIndex& index, const QPixmap& pixmap)
 {
     if (!index.isValid())
         return;
     itemFromIndex(index)->pixmap = pixmap;
+    itemFromIndex(index)->pixmapData.clear();
     emit dataChanged(index, index, { Qt::DecorationRole });
 }
 
@@ -867,7 +880,7 @@ bool TreeModel::prepareInsert(BookmarkItem* item, QSqlQuery& query)
     query.bindValue(QStringLiteral(":name"), item->name);
     query.bindValue(QStringLiteral(":location"), item->location);
     query.bindValue(QStringLiteral(":priority"), item->priority);
-    query.bindValue(QStringLiteral(":pixmap"), pngBytes(item->pixmap));
+    query.bindValue(QStringLiteral(":pixmap"), pngBytes(icon(item)));
     query.bindValue(QStringLiteral(":isfolder"), item->isFolder ? 1 : 0);
     query.bindValue(QStringLiteral(":parentlevel"), item->parentLevel);
     query.bindValue(QStringLiteral(":parentkey"), item->parentKey);

@@ -52,6 +52,8 @@ public:
     QModelIndexList indexesForNames(const QStringList& names) const;
     QStringList namesForIndexes(const QModelIndexList& indexes) const;
     QList<BookmarkItem*> itemsForIndexes(const QModelIndexList& indexes) const;
+    // The row's icon, decoded from the stored image on first use.
+    static QPixmap icon(BookmarkItem* item);
     // Changes the icon shown for a row (an opened or closed folder); not stored.
     void setIcon(const QModelIndex& index, const QPixmap& pixmap);
 
