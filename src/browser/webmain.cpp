@@ -173,8 +173,11 @@ void WebMain::applyOrientation()
     QWebPage* page = active_->page();
     if (landscape_) {
         page->setPreferredContentsSize(landscapeLayout);
-    } else if (page->mainFrame()->contentsSize().width() == landscapeLayout.width()) {
-        // Only a page that simply filled the landscape width is laid out again for portrait.
+    } else if (page->mainFrame()->contentsSize().width() == landscapeLayout.width()
+               || !page->preferredContentsSize().isValid()) {
+        // Only a page that simply filled the landscape width is laid out again for portrait. A
+        // tab that never had a layout size gets one too: laid out for the view, which grows to
+        // the document, a page as high as the viewport would grow without end.
         page->setPreferredContentsSize(portraitLayout);
     }
 }

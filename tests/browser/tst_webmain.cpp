@@ -253,14 +253,23 @@ private slots:
 
     void viewportHighPagesDoNotGrowWithTheView_data()
     {
+        QTest::addColumn<int>("orientation");
         QTest::addColumn<bool>("blockZoom");
-        QTest::newRow("page") << false;
-        QTest::newRow("zoomed block") << true;
+        QTest::newRow("landscape") << 1 << false;
+        QTest::newRow("portrait") << 0 << false;
+        QTest::newRow("zoomed block") << 1 << true;
     }
 
     void viewportHighPagesDoNotGrowWithTheView()
     {
+        QFETCH(int, orientation);
         QFETCH(bool, blockZoom);
+        // A tab opened while the screen is turned.
+        if (orientation == 0) {
+            window_->rotate(0);
+            auto* tab = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+            window_->setActiveTab(tab);
+        }
         // A page as high as the screen plus a bit: the view grows to it, the page must not grow
         // with the view in turn.
         server_.setRoute("/vh",
