@@ -448,6 +448,13 @@ void WebView::keyPressEvent(QKeyEvent* event)
 {
     Lumora* window = Lumora::instance();
     const bool addressBarShown = window && window->isAddressBarShown();
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+        || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    // In a text field the arrows move the caret.
+    if (arrow && hasEditableFocus()) {
+        QGraphicsWebView::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -475,6 +482,22 @@ void WebView::keyPressEvent(QKeyEvent* event)
     }
     update();
     event->accept();
+}
+
+bool WebView::hasEditableFocus() const
+{
+    QWebFrame* frame = page()->currentFrame();
+    if (!frame)
+        return false;
+    const QWebElement focused = frame->findFirstElement(QStringLiteral(":focus"));
+    if (focused.isNull())
+        return false;
+    const QString tag = focused.tagName().toUpper();
+    if (tag == QLatin1String("INPUT") || tag == QLatin1String("TEXTAREA")
+        || tag == QLatin1String("SELECT"))
+        return true;
+    return focused.hasAttribute(QStringLiteral("contenteditable"))
+        && focused.attribute(QStringLiteral("contenteditable")).toLower() != QLatin1String("false");
 }
 
 void WebView::arrowMove(int direction)

@@ -96,6 +96,8 @@ private:
     QWebElement blockAt(const QPointF& pos) const;
     void restoreOwnPage();
     void scrollToAnchor(const QString& name);
+    // Whether a text field or other editable element of the page has the keyboard.
+    bool hasEditableFocus() const;
     void refreshThumbnail();
 
     QElapsedTimer lastRelease_;

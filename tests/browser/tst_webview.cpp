@@ -327,6 +327,22 @@ private slots:
         QCOMPARE(workspace()->documentPosition(), QPoint(contents.width() / 10, 0));
     }
 
+    void arrowKeysMoveTheCaretInATextField()
+    {
+        server_.setRoute("/field",
+                         "<html><body><input id='f' value='abc'>"
+                         "<div style='height:3000px'></div></body></html>");
+        loadPage(QStringLiteral("/field"));
+        QWebFrame* frame = view()->page()->mainFrame();
+        frame->evaluateJavaScript(QStringLiteral(
+            "var f = document.getElementById('f'); f.focus(); f.setSelectionRange(0, 0);"));
+        view()->setFocus();
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key_Right);
+        QCOMPARE(frame->evaluateJavaScript(QStringLiteral("f.selectionStart")).toInt(), 1);
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key_Down);
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 0));
+    }
+
 private:
     LocalHttpServer server_;
     std::unique_ptr<Lumora> window_;
