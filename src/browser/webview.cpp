@@ -60,12 +60,6 @@ WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent)
     connect(this, &QGraphicsWebView::linkClicked, this, &WebView::checkLinkClicked);
     page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
 
-    // Shows one block enlarged. Its links are followed on the tab's own page, so the tab keeps its
-    // history, user agent and password manager.
-    blockPage_ = new WebPage(nullptr);
-    turnOffScrollBars(blockPage_);
-    blockPage_->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-
     // The tile joins the scene in the thumbnail panel; the view deletes it.
     thumbnail_ = new ThumbNail(nullptr);
     thumbnail_->setActive(true);
@@ -416,6 +410,13 @@ void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
     const qreal zoom = qMin(zoomFactor() * blockZoomStep, blockZoomMaximum);
     const QString html = block.toOuterXml();
+    if (!blockPage_) {
+        // Shows one block enlarged; made on the first zoom only. Its links are followed on the
+        // tab's own page, so the tab keeps its history, user agent and password manager.
+        blockPage_ = new WebPage(nullptr);
+        turnOffScrollBars(blockPage_);
+        blockPage_->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    }
     blockPage_->mainFrame()->setZoomFactor(zoom);
     if (!savedPage_) {
         // Detached first: the view deletes a page it owns when another one is installed.
