@@ -234,6 +234,23 @@ private slots:
         QCOMPARE(view()->size().toSize(), own->mainFrame()->contentsSize());
     }
 
+    void pressOutlinesTheBlockUnderTheFinger()
+    {
+        loadPage(QStringLiteral("/long"));
+        sendSceneMouse(QEvent::GraphicsSceneMousePress,
+                       sceneCentreOf(view(), QStringLiteral("#t td")));
+        sendSceneMouse(QEvent::GraphicsSceneMouseRelease,
+                       sceneCentreOf(view(), QStringLiteral("#t td")));
+        QVERIFY(view()->isOutlineOn());
+        QCOMPARE(view()->outlinedElement().attribute(QStringLiteral("id")), QStringLiteral("t"));
+
+        // The page itself is no block.
+        QTest::qWait(300); // past the bounce guard
+        sendSceneMouse(QEvent::GraphicsSceneMousePress, view()->mapToScene(QPointF(700, 20)));
+        sendSceneMouse(QEvent::GraphicsSceneMouseRelease, view()->mapToScene(QPointF(700, 20)));
+        QVERIFY(!view()->isOutlineOn());
+    }
+
     void linkInsideZoomedBlockLoadsOnTheTabsOwnPage()
     {
         server_.setRoute("/blocklink",
