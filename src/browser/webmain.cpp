@@ -243,7 +243,8 @@ void WebMain::showZoomedPage()
     stopScrolling();
     connectFrame();
     if (!zoomed_) {
-        savedScrollPosition_ = scrollPosition();
+        // Kept in document terms: the screen may be turned before the block is left.
+        savedDocumentPosition_ = documentPosition();
         const QSize screen = landscape_ ? landscapeLayout : portraitLayout;
         active_->page()->setViewportSize(screen);
         // Laid out for the screen, not for the view: the view grows to the block, and a block as
@@ -253,10 +254,12 @@ void WebMain::showZoomedPage()
         resetScrollPosition();
         zoomed_ = true;
     } else {
-        // The tab's own page kept its layout size while the block was shown.
+        // The tab's own page kept its layout size while the block was shown, unless the screen
+        // was turned meanwhile.
         zoomed_ = false;
+        applyOrientation();
         resizeWebViewToFrame();
-        setScrollPosition(savedScrollPosition_, QPoint(0, 0));
+        setScrollPosition(savedDocumentPosition_);
     }
 }
 

@@ -73,7 +73,7 @@ private:
     QPointer<QWebFrame> frame_;
     int storedOffsetX_ = 0;
     int storedOffsetY_ = 0;
-    QPoint savedScrollPosition_;
+    QPoint savedDocumentPosition_;
     int landscape_ = 1;
     bool zoomed_ = false;
     // A finger resting on the page without moving opens the context menu, as a right click does.

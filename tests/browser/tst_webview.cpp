@@ -251,6 +251,22 @@ private slots:
         QVERIFY(!view()->isOutlineOn());
     }
 
+    void turningTheScreenDuringBlockZoomKeepsThePageInView()
+    {
+        loadPage(QStringLiteral("/long"));
+        workspace()->setScrollPosition(QPoint(0, 120));
+        doubleTap(sceneCentreOf(view(), QStringLiteral("#t td")));
+        QVERIFY(view()->isBlockZoomShown());
+
+        window_->rotate(0);
+        doubleTap(QPointF(200, 50));
+        QVERIFY(!view()->isBlockZoomShown());
+        // Laid out for portrait, at the same place of the document, left edge on screen.
+        QTRY_COMPARE(view()->page()->mainFrame()->contentsSize().width(), 480);
+        QTRY_COMPARE(view()->size().toSize(), view()->page()->mainFrame()->contentsSize());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 120));
+    }
+
     void linkInsideZoomedBlockLoadsOnTheTabsOwnPage()
     {
         server_.setRoute("/blocklink",
