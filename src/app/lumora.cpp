@@ -25,7 +25,6 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTextStream>
 #include <QWebFrame>
 #include <QWebSettings>
 #include <QXmlStreamReader>
@@ -265,6 +264,22 @@ WebView* Lumora::activeView() const
     return activeView_;
 }
 
+// The help source is read byte for byte as Latin-1, so writing Latin-1 gives its bytes back
+// whatever charset it declares. Characters beyond Latin-1 (from entities) go out as entities.
+static QByteArray helpFileBytes(const QString& html)
+{
+    QByteArray bytes;
+    bytes.reserve(html.size());
+    const QVector<uint> codePoints = html.toUcs4();
+    for (uint codePoint : codePoints) {
+        if (codePoint <= 0xFF)
+            bytes += char(codePoint);
+        else
+            bytes += "&#" + QByteArray::number(codePoint) + ';';
+    }
+    return bytes;
+}
+
 void Lumora::writeHelpPage(WebView* view)
 {
     if (!view)
@@ -279,12 +294,7 @@ void Lumora::writeHelpPage(WebView* view)
         qCDebug(lcMain) << "Lumora::writeHelpPage: cannot write" << file.fileName();
         return;
     }
-    QTextStream out(&file);
-    // Same encoding as the source, unless the page declares UTF-8.
-    out.setCodec(html.contains(QLatin1String("charset=utf-8"), Qt::CaseInsensitive) ? "UTF-8"
-                                                                                    : "ISO-8859-1");
-    out << html;
-    out.flush();
+    file.write(helpFileBytes(html));
     if (!file.commit()) {
         qCDebug(lcMain) << "Lumora::writeHelpPage: cannot write" << file.fileName();
         return;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QWebFrame>
+#include <QWebPage>
 
 // The first tab at start and the "help" address: the help file is written and shown whole.
 class TestHelpPage : public QObject {
@@ -41,6 +42,11 @@ private slots:
         QTRY_VERIFY(!view->isLoadStarted());
         QVERIFY(everyImageShown(view));
         QVERIFY(!view->page()->mainFrame()->toHtml().contains(QLatin1String("_DATA_HERE")));
+        // The file says what the compiled-in page says, character for character (blanks aside).
+        QWebPage direct;
+        direct.mainFrame()->setHtml(window.helpHtml());
+        QCOMPARE(view->page()->mainFrame()->toPlainText().simplified(),
+                 direct.mainFrame()->toPlainText().simplified());
         // The view has grown to its document.
         QCOMPARE(view->size().toSize(), view->page()->mainFrame()->contentsSize());
     }
