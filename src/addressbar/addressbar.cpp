@@ -66,10 +66,7 @@ void AddressBar::setClock(Clock clock)
 
 bool AddressBar::blockedByExistingWord(const QString& word) const
 {
-    // Every word that begins with the folded text sorts at or after it, the first one directly.
-    const QString folded = word.toCaseFolded();
-    const auto it = foldedWords_.lower_bound(folded);
-    return it != foldedWords_.end() && it->startsWith(folded);
+    return foldedWords_.hasWordStartingWith(word.toCaseFolded());
 }
 
 void AddressBar::addWordToCompleter(const QString& word)

@@ -5,8 +5,9 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include "addressbar/prefixindex.h"
+
 #include <functional>
-#include <set>
 
 class QAbstractItemView;
 class QCompleter;
@@ -42,9 +43,8 @@ private:
     bool blockedByExistingWord(const QString& word) const;
 
     QCompleter* completer_ = nullptr;
-    // Case-folded copy of the completion words, so "does a word begin with this" is one lookup
-    // instead of a scan of the whole list.
-    std::set<QString> foldedWords_;
+    // Case-folded completion words, so "does a word begin with this" never scans the list.
+    PrefixIndex foldedWords_;
     QElapsedTimer clock_;
     Clock now_;
     qint64 lastRelease_ = 0;
