@@ -348,7 +348,11 @@ private slots:
         finger(QEvent::GraphicsSceneMousePress, QPointF(300, 300));
         now_ += 20;
         finger(QEvent::GraphicsSceneMouseMove, QPointF(300, 300) + wander);
-        QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+        const int hold = QGuiApplication::styleHints()->mousePressAndHoldInterval();
+        if (opens)
+            (void)QTest::qWaitFor([&] { return menuShown; }, hold + 5000);
+        else
+            QTest::qWait(hold + 300); // long enough for a menu that should not come
         finger(QEvent::GraphicsSceneMouseRelease, QPointF(300, 300) + wander);
         QCOMPARE(menuShown, opens);
         QVERIFY(!view()->contextMenuProxy());
