@@ -144,8 +144,7 @@ private:
     Orientation* orientation_ = nullptr;
     QPointer<WebView> activeView_;
     WebMain* webMain_ = nullptr;
-    // Workspace, orientation, page views, bars, history, RSS reader and certificate store
-    // join here as their subsystems arrive.
+    // The RSS reader and the certificate store join here with their subsystems.
     QString helpHtml_;
     UpperBar* upperBar_ = nullptr;
     History* history_ = nullptr;
