@@ -255,14 +255,18 @@ bool BookmarksDialog::nameInUse(const QString& name) const
     return !model_->match(QModelIndex(), Qt::DisplayRole, name).isEmpty();
 }
 
+QGraphicsScene* BookmarksDialog::questionScene() const
+{
+    return graphicsProxyWidget() ? graphicsProxyWidget()->scene() : nullptr;
+}
+
 void BookmarksDialog::addFolder()
 {
     setEnabled(false);
     bool ok = false;
-    // Without a parent: a child of a disabled dialog would be disabled as well.
-    QString name = InputDialog::getText(nullptr, &ok, QStringLiteral("Lumora"),
-                                        tr("Add new folder :") + blanks, QLineEdit::Normal,
-                                        QString(), -1, -1);
+    // Not a child: a child of a disabled dialog would be disabled as well.
+    QString name = InputDialog::getTextInScene(questionScene(), &ok, QStringLiteral("Lumora"),
+                                               tr("Add new folder :") + blanks);
     setEnabled(true);
     name = name.trimmed();
     if (!ok || name.isEmpty())
@@ -301,9 +305,9 @@ void BookmarksDialog::edit()
 
     setEnabled(false);
     bool ok = false;
-    QString name = InputDialog::getText(nullptr, &ok, QStringLiteral("Lumora"),
-                                        tr("Rename folder :") + blanks, QLineEdit::Normal,
-                                        item->name, -1, -1);
+    QString name = InputDialog::getTextInScene(questionScene(), &ok, QStringLiteral("Lumora"),
+                                               tr("Rename folder :") + blanks, QLineEdit::Normal,
+                                               item->name);
     setEnabled(true);
     name = name.trimmed();
     if (!ok || name.isEmpty() || nameInUse(name))

@@ -10,6 +10,7 @@
 
 class AddBookmarkDialog;
 class QPushButton;
+class QGraphicsScene;
 class TreeModel;
 
 namespace Ui {
@@ -63,6 +64,8 @@ private:
     QStringList expandedFolderNames() const;
     void expandFolders(const QStringList& names);
     bool nameInUse(const QString& name) const;
+    // Where folder-name questions are shown: the scene this dialog is embedded in, if any.
+    QGraphicsScene* questionScene() const;
 
     Ui::BookmarksDialog* ui_;
     bool portrait_ = false;

@@ -2,6 +2,9 @@
 
 #include "ui_inputdialog.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+
 InputDialog::InputDialog(QWidget* parent, const QString& title, const QString& label)
     : QDialog(parent), ui_(new Ui::InputDialogClass)
 {
@@ -35,6 +38,38 @@ QString InputDialog::getText(QWidget* parent, bool* ok, const QString& title, co
         dialog.setGeometry(rect);
     }
     dialog.exec();
+    if (ok)
+        *ok = dialog.accepted_;
+    return dialog.ui_->lineEdit->text();
+}
+
+QString InputDialog::getTextInScene(QGraphicsScene* scene, bool* ok, const QString& title,
+                                    const QString& label, QLineEdit::EchoMode mode,
+                                    const QString& text)
+{
+    if (!scene)
+        return getText(nullptr, ok, title, label, mode, text);
+
+    InputDialog dialog(nullptr, title, label);
+    dialog.ui_->lineEdit->setEchoMode(mode);
+    dialog.ui_->lineEdit->setText(text);
+    // Narrow enough for the portrait scene, with a margin on both sides.
+    dialog.resize(qMin(dialog.width(), int(scene->width()) - 20), dialog.height());
+    dialog.setAttribute(Qt::WA_Moved); // the scene places it, not the screen
+
+    QGraphicsProxyWidget* proxy = scene->addWidget(&dialog);
+    proxy->setZValue(100);
+    proxy->setPos((scene->width() - dialog.width()) / 2, (scene->height() - dialog.height()) / 2);
+    // The button that asked still holds the mouse until its tap is handled, after this question
+    // closes; the question's own taps must reach it.
+    if (QGraphicsItem* grabber = scene->mouseGrabberItem())
+        grabber->ungrabMouse();
+    dialog.ui_->lineEdit->setFocus(Qt::OtherFocusReason);
+    dialog.exec();
+
+    proxy->setWidget(nullptr);
+    scene->removeItem(proxy);
+    delete proxy;
     if (ok)
         *ok = dialog.accepted_;
     return dialog.ui_->lineEdit->text();

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QLineEdit>
 
+class QGraphicsScene;
+
 namespace Ui {
 class InputDialogClass;
 }
@@ -20,6 +22,13 @@ public:
     static QString getText(QWidget* parent, bool* ok, const QString& title, const QString& label,
                            QLineEdit::EchoMode mode = QLineEdit::Normal,
                            const QString& text = QString(), int x = -1, int y = -1);
+
+    // The same question embedded in scene, centred and above everything, so it turns with the
+    // rest of the interface; without a scene it falls back to getText.
+    static QString getTextInScene(QGraphicsScene* scene, bool* ok, const QString& title,
+                                  const QString& label,
+                                  QLineEdit::EchoMode mode = QLineEdit::Normal,
+                                  const QString& text = QString());
 
 private slots:
     void yesButtonClicked();

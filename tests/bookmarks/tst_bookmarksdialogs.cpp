@@ -1,4 +1,5 @@
 #include "lumoratest.h"
+#include "widgets/inputdialog.h"
 
 #include "app/lumora.h"
 #include "app/paths.h"
@@ -118,8 +119,19 @@ private:
     static void answerName(const QString& text)
     {
         QTimer::singleShot(0, [text] {
-            QTRY_VERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
-            QWidget* box = QApplication::activeModalWidget();
+            // The question is embedded in the scene, so it has no window of its own.
+            auto question = [] {
+                for (QWidget* widget : QApplication::allWidgets()) {
+                    if (qobject_cast<InputDialog*>(widget) && widget->isVisible())
+                        return widget;
+                }
+                return static_cast<QWidget*>(nullptr);
+            };
+            QTRY_VERIFY(question());
+            QWidget* box = question();
+            QVERIFY(box->graphicsProxyWidget());
+            QVERIFY(box->graphicsProxyWidget()->sceneBoundingRect().width()
+                    <= box->graphicsProxyWidget()->scene()->width());
             auto* edit = box->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
             QVERIFY(edit);
             edit->setText(text);
