@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QStringListModel>
 
-Q_LOGGING_CATEGORY(lcAddress, "lumora.addressbar")
+// Off unless asked for (QT_LOGGING_RULES="lumora.addressbar.debug=true"): start-up offers every
+// address of the history, and a line per word would copy the user's history to the log.
+Q_LOGGING_CATEGORY(lcAddress, "lumora.addressbar", QtInfoMsg)
 
 namespace {
 // A second tap within this time selects the whole address.
