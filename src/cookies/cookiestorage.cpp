@@ -15,6 +15,10 @@ namespace {
 const char cookiesKey[] = "cookies";
 constexpr quint32 streamVersion = 23;
 
+// Set by readCookies when the stored list could not be read whole; the stream operator has no
+// other way to tell load() about it.
+thread_local bool readIncomplete = false;
+
 void saveOperator(QDataStream& stream, const void* list)
 {
     CookieStorage::writeCookies(stream, *static_cast<const QList<QNetworkCookie>*>(list));
@@ -59,7 +63,25 @@ QList<QNetworkCookie> CookieStorage::load()
 {
     // The file is replaced behind this object's back by save(); look at it again.
     cookieSettings_->sync();
-    return qvariant_cast<QList<QNetworkCookie>>(cookieSettings_->value(QLatin1String(cookiesKey)));
+    readIncomplete = false;
+    const QVariant value = cookieSettings_->value(QLatin1String(cookiesKey));
+    const QList<QNetworkCookie> cookies = qvariant_cast<QList<QNetworkCookie>>(value);
+
+    // The next save replaces the file with what this version understood of it: keep a copy of
+    // what it could not read (another version's cookies, or a damaged file) beside it.
+    const QString target = fileName();
+    const bool understood = cookieSettings_->status() == QSettings::NoError
+        && value.userType() == qMetaTypeId<QList<QNetworkCookie>>() && !readIncomplete;
+    if (!understood && QFileInfo(target).size() > 0) {
+        qCDebug(lcCookies) << "CookieStorage::load: cannot read all of" << target;
+        const QString aside = target + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::copy(target, aside))
+            qCDebug(lcCookies) << "CookieStorage::load: cannot keep a copy in" << aside;
+        else
+            QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return cookies;
 }
 
 bool CookieStorage::save(const QList<QNetworkCookie>& cookies)
@@ -114,15 +136,20 @@ void CookieStorage::readCookies(QDataStream& stream, QList<QNetworkCookie>& cook
     quint32 version = 0;
     quint32 count = 0;
     stream >> version;
-    if (version != streamVersion)
+    if (version != streamVersion) {
+        readIncomplete = true;
         return;
+    }
     stream >> count;
     // The count is not trusted for sizes: a damaged file ends the loop at the end of its data.
-    for (quint32 i = 0; i < count && !stream.atEnd(); ++i) {
+    quint32 i = 0;
+    for (; i < count && !stream.atEnd(); ++i) {
         QByteArray raw;
         stream >> raw;
-        if (stream.status() != QDataStream::Ok)
+        if (stream.status() != QDataStream::Ok) {
+            readIncomplete = true;
             break;
+        }
         const QList<QNetworkCookie> parsed = QNetworkCookie::parseCookies(raw);
         if (parsed.isEmpty() && !raw.isEmpty()) {
             // The raw text is the cookie's value: never logged.
@@ -132,5 +159,7 @@ void CookieStorage::readCookies(QDataStream& stream, QList<QNetworkCookie>& cook
         }
         cookies += parsed;
     }
+    if (i < count)
+        readIncomplete = true;
     qCDebug(lcCookies) << "cookies parsed: " << cookies.size();
 }

@@ -88,6 +88,8 @@ private slots:
     void clearEmptiesTheFile();
     void persistentCookieReachesTheFileWhileRunning();
     void unreadableFileIsKeptUntilThereIsSomethingToSave();
+    void unreadableFileIsSetAsideBeforeItIsReplaced_data();
+    void unreadableFileIsSetAsideBeforeItIsReplaced();
 
 private:
     void serveCookies();
@@ -352,6 +354,37 @@ void TestCookieJar::unreadableFileIsKeptUntilThereIsSomethingToSave()
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[General]\ncookies=@Variant(garbage\n"));
+}
+
+void TestCookieJar::unreadableFileIsSetAsideBeforeItIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("broken variant") << QByteArray("[General]\ncookies=@Variant(garbage\n");
+    QTest::newRow("other stream version")
+        << QByteArray("[General]\ncookies=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<"
+                      "QNetworkCookie>\\0\\0\\0\\0\\x18\\0\\0\\0\\x1)\n");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01\x02]\n\x7f=\x80", 12);
+    QTest::newRow("no cookie key") << QByteArray("[General]\nsomething=else\n");
+}
+
+// A file this version cannot read may hold cookies a newer version wrote: the first new cookie
+// must not silently replace it.
+void TestCookieJar::unreadableFileIsSetAsideBeforeItIsReplaced()
+{
+    QFETCH(QByteArray, stored);
+    QDir().mkpath(Paths::dataDirectory());
+    QFile file(Paths::cookiesFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stored);
+    file.close();
+    {
+        Session session;
+        session.get(server_->url("/later"));
+    }
+    QCOMPARE(namesInFile(), QStringList { "later" });
+    QFile aside(Paths::cookiesFile() + QStringLiteral(".damaged"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), stored);
 }
 
 LUMORA_TEST_MAIN(TestCookieJar)
