@@ -3,19 +3,133 @@
 #include "app/lumora.h"
 #include "app/paths.h"
 #include "passwords/passwordmanager.h"
+#include "widgets/inputdialog.h"
+#include "widgets/messagebox.h"
+#include "widgets/messagedialog.h"
 
 #include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsWebView>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTextDocument>
 #include <QWebFrame>
 
 Q_LOGGING_CATEGORY(lcPage, "lumora.browser")
+
+// A dialog asked for this soon after the last one closed counts as a repeat; after this many
+// repeats in a row the page gets no more dialogs until it loads again, so a script that asks in a
+// loop cannot keep the user from the browser.
+static const int quickRepeatMs = 1000;
+static const int maximumQuickRepeats = 3;
+// One script dialog at a time: a page in another tab must not stack its own over it.
+static int openDialogs = 0;
+
+// The page's text as the dialog's label shows it: never read as markup, and cut short so the
+// dialog and its buttons stay on the screen.
+static QString dialogText(const QString& message, int limit)
+{
+    QString text = message.left(limit);
+    if (text.size() < message.size())
+        text += QChar(0x2026);
+    return Qt::convertFromPlainText(text);
+}
 
 WebPage::WebPage(QObject* parent) : QWebPage(parent)
 {
     networkAccessManager_ = Lumora::networkAccessManager();
     setNetworkAccessManager(networkAccessManager_);
+    connect(this, &QWebPage::loadStarted, this, [this] {
+        dialogsBlocked_ = false;
+        quickDialogs_ = 0;
+        lastDialogClosed_.invalidate();
+    });
+}
+
+QGraphicsScene* WebPage::dialogScene() const
+{
+    if (auto* view = qobject_cast<QGraphicsWebView*>(parent())) {
+        if (view->scene())
+            return view->scene();
+    }
+    Lumora* window = Lumora::instance();
+    return window ? window->scene() : nullptr;
+}
+
+bool WebPage::mayOpenDialog()
+{
+    if (openDialogs > 0 || !dialogScene()) {
+        qCDebug(lcPage) << "WebPage: script dialog not shown, another one is open or no scene";
+        return false;
+    }
+    if (dialogsBlocked_)
+        return false;
+    if (lastDialogClosed_.isValid() && lastDialogClosed_.elapsed() < quickRepeatMs)
+        ++quickDialogs_;
+    else
+        quickDialogs_ = 0;
+    if (quickDialogs_ > maximumQuickRepeats) {
+        qCDebug(lcPage)
+            << "WebPage: page keeps opening script dialogs, no more until it loads again";
+        dialogsBlocked_ = true;
+        return false;
+    }
+    ++openDialogs;
+    return true;
+}
+
+void WebPage::dialogClosed()
+{
+    --openDialogs;
+    lastDialogClosed_.start();
+}
+
+void WebPage::javaScriptAlert(QWebFrame*, const QString& message)
+{
+    if (!mayOpenDialog())
+        return;
+    QGraphicsScene* scene = dialogScene();
+    MessageDialog dialog;
+    dialog.setMinimumSize(0, 0);
+    dialog.resize(qMin(dialog.width(), int(scene->width()) - 20), dialog.height());
+    dialog.setAttribute(Qt::WA_Moved);
+    QGraphicsProxyWidget* proxy = scene->addWidget(&dialog);
+    proxy->setZValue(100);
+    proxy->setPos((scene->width() - dialog.width()) / 2, (scene->height() - dialog.height()) / 2);
+    if (QGraphicsItem* grabber = scene->mouseGrabberItem())
+        grabber->ungrabMouse();
+    dialog.showText(dialogText(message, 300));
+    proxy->setWidget(nullptr);
+    scene->removeItem(proxy);
+    delete proxy;
+    dialogClosed();
+}
+
+bool WebPage::javaScriptConfirm(QWebFrame*, const QString& message)
+{
+    if (!mayOpenDialog())
+        return false;
+    const int answer = MessageBox::askInScene(dialogScene(), tr("Lumora"), dialogText(message, 300),
+                                              QString(), MessageBox::Question);
+    dialogClosed();
+    return answer == QMessageBox::Yes;
+}
+
+bool WebPage::javaScriptPrompt(QWebFrame*, const QString& message, const QString& defaultValue,
+                               QString* result)
+{
+    if (!mayOpenDialog())
+        return false;
+    bool ok = false;
+    const QString text = InputDialog::getTextInScene(
+        dialogScene(), &ok, tr("Lumora"), dialogText(message, 80), QLineEdit::Normal, defaultValue);
+    dialogClosed();
+    if (ok && result)
+        *result = text;
+    return ok;
 }
 
 QString WebPage::userAgentForUrl(const QUrl& url) const

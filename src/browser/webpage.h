@@ -1,10 +1,12 @@
 #ifndef WEBPAGE_H
 #define WEBPAGE_H
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebPage>
 
 class PasswordManager;
+class QGraphicsScene;
 
 // The page behind every page view: all traffic goes through the one password manager, the
 // browser names itself in the user agent, the manager sees the page behind each followed link or
@@ -25,8 +27,22 @@ protected:
     bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
                                  NavigationType type) override;
     QString userAgentForUrl(const QUrl& url) const override;
+    // Script dialogs open inside the scene, never as windows of their own.
+    void javaScriptAlert(QWebFrame* frame, const QString& message) override;
+    bool javaScriptConfirm(QWebFrame* frame, const QString& message) override;
+    bool javaScriptPrompt(QWebFrame* frame, const QString& message, const QString& defaultValue,
+                          QString* result) override;
 
 private:
+    // Whether the page may open another script dialog now; counts the ones that follow each
+    // other quickly.
+    bool mayOpenDialog();
+    void dialogClosed();
+    QGraphicsScene* dialogScene() const;
+
+    QElapsedTimer lastDialogClosed_;
+    int quickDialogs_ = 0;
+    bool dialogsBlocked_ = false;
     QPointer<PasswordManager> networkAccessManager_;
 };
 

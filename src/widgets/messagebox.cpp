@@ -2,6 +2,8 @@
 
 #include "ui_messagebox.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -35,21 +37,50 @@ MessageBox::~MessageBox()
     delete ui_;
 }
 
+void MessageBox::setIcon(int icon)
+{
+    if (icon < Information || icon > Question)
+        return;
+    static const QStyle::StandardPixmap pixmaps[]
+        = { QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
+            QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion };
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    ui_->icon->setPixmap(style()->standardIcon(pixmaps[icon - 1], nullptr, this).pixmap(size));
+}
+
 int MessageBox::ask(QWidget* parent, const QString& title, const QString& text,
                     const QString& details, int icon)
 {
     MessageBox box(parent, title, text, details);
-    if (icon >= Information && icon <= Question) {
-        static const QStyle::StandardPixmap pixmaps[]
-            = { QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
-                QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion };
-        QStyle* style = box.style();
-        const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-        box.ui_->icon->setPixmap(
-            style->standardIcon(pixmaps[icon - 1], nullptr, &box).pixmap(size));
-    }
+    box.setIcon(icon);
     box.ui_->message->setVisible(!details.isEmpty());
     box.exec();
+    return box.result_;
+}
+
+int MessageBox::askInScene(QGraphicsScene* scene, const QString& title, const QString& text,
+                           const QString& details, int icon)
+{
+    if (!scene)
+        return ask(nullptr, title, text, details, icon);
+
+    MessageBox box(nullptr, title, text, details);
+    box.setIcon(icon);
+    box.ui_->message->setVisible(!details.isEmpty());
+    box.resize(qMin(box.width(), int(scene->width()) - 20), box.height());
+    box.setAttribute(Qt::WA_Moved); // the scene places it, not the screen
+
+    QGraphicsProxyWidget* proxy = scene->addWidget(&box);
+    proxy->setZValue(100);
+    proxy->setPos((scene->width() - box.width()) / 2, (scene->height() - box.height()) / 2);
+    // Whatever holds the mouse would otherwise keep the question's taps.
+    if (QGraphicsItem* grabber = scene->mouseGrabberItem())
+        grabber->ungrabMouse();
+    box.exec();
+
+    proxy->setWidget(nullptr);
+    scene->removeItem(proxy);
+    delete proxy;
     return box.result_;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class QGraphicsScene;
+
 namespace Ui {
 class MessageBoxClass;
 }
@@ -20,12 +22,18 @@ public:
     // icon 1 to 4: information, warning, critical, question; anything else shows none.
     static int ask(QWidget* parent, const QString& title, const QString& text,
                    const QString& details, int icon);
+    // The same question embedded in scene, centred and above everything; without a scene it
+    // falls back to ask.
+    static int askInScene(QGraphicsScene* scene, const QString& title, const QString& text,
+                          const QString& details, int icon);
 
 private slots:
     void yesButtonClicked();
     void noButtonClicked();
 
 private:
+    void setIcon(int icon);
+
     Ui::MessageBoxClass* ui_;
     int result_ = 0;
 };

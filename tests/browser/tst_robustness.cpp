@@ -1,0 +1,108 @@
+#include "lumoratest.h"
+
+#include "browser/webview.h"
+#include "browsertest.h"
+#include "localhttpserver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWebFrame>
+
+// Ordinary and hostile pages: what they must not be able to do to the browser.
+class TestRobustness : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(server_.start()); }
+
+    void scriptDialogsStayInSceneAndCannotLoop_data();
+    void scriptDialogsStayInSceneAndCannotLoop();
+    void scriptDialogTextIsNotMarkup();
+
+private:
+    LocalHttpServer server_;
+};
+
+// Answers every dialog as it appears, noting whether it was inside a scene and what it said.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                ++shown;
+                if (!dialog->graphicsProxyWidget())
+                    ++outsideScene;
+                if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("label")))
+                    texts.append(label->text());
+                dialog->reject();
+            }
+        });
+        timer_.start(10);
+    }
+    int shown = 0;
+    int outsideScene = 0;
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+void TestRobustness::scriptDialogsStayInSceneAndCannotLoop_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("alert") << "alert('again ' + i)";
+    QTest::newRow("confirm") << "confirm('again ' + i)";
+    QTest::newRow("prompt") << "prompt('again ' + i, 'x')";
+}
+
+void TestRobustness::scriptDialogsStayInSceneAndCannotLoop()
+{
+    QFETCH(QString, call);
+    const QByteArray path = QByteArray("/dialogs-") + QTest::currentDataTag();
+    server_.setRoute(path,
+                     "<html><body><script>for (var i = 0; i < 40; i++) " + call.toUtf8()
+                         + ";document.title = 'done';</script></body></html>");
+
+    QGraphicsScene scene(0, 0, 800, 480);
+    auto* view = new WebView(&scene);
+    scene.addItem(view);
+    DialogAnswerer answerer;
+    QVERIFY(BrowserTest::loadAndWait(view, server_.url(QString::fromLatin1(path))));
+    QCOMPARE(view->title(), QStringLiteral("done"));
+    QVERIFY(answerer.shown >= 1);
+    // A page asking over and over is cut off after a few dialogs.
+    QVERIFY2(answerer.shown <= 4, qPrintable(QString::number(answerer.shown)));
+    QCOMPARE(answerer.outsideScene, 0);
+
+    // The next load may ask again.
+    answerer.shown = 0;
+    QVERIFY(BrowserTest::loadAndWait(view, server_.url(QString::fromLatin1(path))));
+    QVERIFY(answerer.shown >= 1);
+}
+
+void TestRobustness::scriptDialogTextIsNotMarkup()
+{
+    QGraphicsScene scene(0, 0, 800, 480);
+    auto* view = new WebView(&scene);
+    scene.addItem(view);
+    DialogAnswerer answerer;
+    view->setHtml(QStringLiteral("<html><body><script>alert('<b>bold</b> ' + 'x'.repeat(5000));"
+                                 "</script></body></html>"));
+    QTRY_COMPARE(answerer.shown, 1);
+    QTextDocument shown;
+    shown.setHtml(answerer.texts.value(0));
+    const QString plain = shown.toPlainText();
+    QVERIFY(plain.startsWith(QStringLiteral("<b>bold</b> xxx")));
+    QVERIFY2(plain.size() < 400, qPrintable(QString::number(plain.size())));
+}
+
+LUMORA_TEST_MAIN(TestRobustness)
+#include "tst_robustness.moc"
