@@ -13,6 +13,9 @@ const QSizeF tileSize(170, 95);
 const QSize pictureSize(150, 75);
 // The frame drawn around the tile reaches this far outside it.
 const qreal frameMargin = 5;
+// The page is drawn no wider than the screen before it is scaled to the tile: a page thousands
+// of pixels wide would otherwise need an image of hundreds of megabytes, or none at all.
+const int maximumDrawnWidth = 800;
 } // namespace
 
 ThumbNail::ThumbNail(QGraphicsItem* parent) : UIButton(parent)
@@ -66,10 +69,13 @@ QPixmap ThumbNail::pagePicture(QWebFrame* frame, int viewWidth)
 {
     const int width = qMax(1, viewWidth);
     const int height = qMax(1, width * pictureSize.height() / pictureSize.width());
-    QImage image(width, height, QImage::Format_RGB16);
+    const qreal scale = qMin<qreal>(1.0, qreal(maximumDrawnWidth) / width);
+    QImage image(qMax(1, qRound(width * scale)), qMax(1, qRound(height * scale)),
+                 QImage::Format_RGB16);
     image.fill(0x13);
     if (frame) {
         QPainter painter(&image);
+        painter.scale(scale, scale);
         frame->render(&painter, QRegion(0, 0, width, height));
     }
     return QPixmap::fromImage(

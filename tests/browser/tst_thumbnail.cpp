@@ -16,6 +16,7 @@ private slots:
     void removingAStrangerChangesNothing();
     void deleteMarkOnlyOnActiveTile();
     void pagePictureShowsTheTopOfThePage();
+    void pagePictureOfAVeryWidePage();
 };
 
 // Builds the panel in the starting mode, adds the tiles, then applies the steps: "r0"/"r1" rotate,
@@ -154,6 +155,24 @@ void TestThumbNail::pagePictureShowsTheTopOfThePage()
     const QImage image = picture.toImage();
     const QColor corner = image.pixelColor(75, 70);
     QVERIFY2(corner.red() > 200 && corner.blue() < 50, qPrintable(corner.name()));
+}
+
+void TestThumbNail::pagePictureOfAVeryWidePage()
+{
+    // The view is as wide as its document: a page can make it tens of thousands of pixels wide.
+    const int width = 100000;
+    QWebPage page;
+    page.setViewportSize(QSize(width, 600));
+    QSignalSpy loaded(&page, &QWebPage::loadFinished);
+    page.mainFrame()->setHtml(QStringLiteral("<body style='margin:0;background:#ff0000'>"
+                                             "<div style='width:%1px;height:10px'></div></body>")
+                                  .arg(width));
+    QVERIFY(loaded.count() || loaded.wait(5000));
+
+    const QPixmap picture = ThumbNail::pagePicture(page.mainFrame(), width);
+    QCOMPARE(picture.size(), QSize(150, 75));
+    const QColor top = picture.toImage().pixelColor(75, 0);
+    QVERIFY2(top.red() > 200 && top.blue() < 50, qPrintable(top.name()));
 }
 
 LUMORA_TEST_MAIN(TestThumbNail)
