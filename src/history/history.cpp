@@ -81,6 +81,12 @@ void History::load()
         return;
     }
     const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        // Too large to hold in memory (past 2 GiB) or a read error: not an empty history.
+        qCDebug(lcHistory) << "History::load: cannot read" << fileName_ << file.size() << "bytes";
+        fileState_ = FileState::Unreadable;
+        return;
+    }
     file.close();
     // Sized once from the file: a record with a typical address takes 60 bytes or more.
     const int expected = int(qMin<qint64>(bytes.size() / 60, 10000000));

@@ -23,6 +23,7 @@ private slots:
     void load();
     void damagedFileKeptUntilSave();
     void fileNotReadIsNotReplaced();
+    void fileTooLargeToReadIsNotReplaced();
     void visits_data();
     void visits();
     void historyContains_data();
@@ -159,6 +160,24 @@ void TestHistory::fileNotReadIsNotReplaced()
     QVERIFY(!history->save());
     delete history;
     QCOMPARE(readFile(Paths::historyFile()), stored);
+}
+
+// Past 2 GiB the file cannot be read into memory at all; that is not an empty history.
+void TestHistory::fileTooLargeToReadIsNotReplaced()
+{
+    writeHistoryFile(record(QStringLiteral("http://stored.example/"), daysAgo(3)));
+    const qint64 size = qint64(2200) * 1024 * 1024;
+    {
+        // Sparse: the test takes no disk space for it.
+        QFile file(Paths::historyFile());
+        QVERIFY(file.resize(size));
+    }
+    History* history = new History(owner_.get());
+    history->load();
+    history->addHistoryEntry(QStringLiteral("http://new.example/"));
+    QVERIFY(!history->save());
+    delete history;
+    QCOMPARE(QFileInfo(Paths::historyFile()).size(), size);
 }
 
 void TestHistory::visits_data()
