@@ -615,6 +615,9 @@ void Lumora::setActiveTab(WebView* view)
     webMain_->setActiveSubWindow(view);
     upperBar_->ChangesInURL(view->url());
     upperBar_->setButtonState(view->buttonState());
+    // The load state is the shown tab's: a closed or hidden tab's load must not leave the stop
+    // button up over an idle page.
+    loading_ = view->isLoadStarted();
     wireView(view, true);
     disconnect(view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar);
     connect(view, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished,

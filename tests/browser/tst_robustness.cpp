@@ -1,5 +1,10 @@
 #include "lumoratest.h"
 
+#include "addressbar/upperbar.h"
+#include "app/lumora.h"
+#include "app/paths.h"
+#include "app/uibutton.h"
+#include "browser/webmain.h"
 #include "browser/webview.h"
 #include "browsertest.h"
 #include "localhttpserver.h"
@@ -8,6 +13,7 @@
 #include <QDialog>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWebFrame>
@@ -17,14 +23,22 @@ class TestRobustness : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(server_.start()); }
+    void initTestCase()
+    {
+        QVERIFY(server_.start());
+        QVERIFY(silent_.listen(QHostAddress::LocalHost, 0));
+    }
 
     void scriptDialogsStayInSceneAndCannotLoop_data();
     void scriptDialogsStayInSceneAndCannotLoop();
     void scriptDialogTextIsNotMarkup();
+    void stopButtonFollowsTheShownTab_data();
+    void stopButtonFollowsTheShownTab();
 
 private:
     LocalHttpServer server_;
+    // Accepts connections and never answers: a load from it keeps running.
+    QTcpServer silent_;
 };
 
 // Answers every dialog as it appears, noting whether it was inside a scene and what it said.
@@ -102,6 +116,47 @@ void TestRobustness::scriptDialogTextIsNotMarkup()
     const QString plain = shown.toPlainText();
     QVERIFY(plain.startsWith(QStringLiteral("<b>bold</b> xxx")));
     QVERIFY2(plain.size() < 400, qPrintable(QString::number(plain.size())));
+}
+
+void TestRobustness::stopButtonFollowsTheShownTab_data()
+{
+    QTest::addColumn<bool>("closeLoadingTab");
+    QTest::newRow("loading tab closed") << true;
+    QTest::newRow("idle tab shown") << false;
+}
+
+void TestRobustness::stopButtonFollowsTheShownTab()
+{
+    QFETCH(bool, closeLoadingTab);
+    Lumora window;
+    WebView* first = window.activeView();
+    QVERIFY(QTest::qWaitFor([&] {
+        return !first->isLoadStarted()
+            && first->url() == QUrl::fromLocalFile(Paths::helpPageFile());
+    }));
+
+    window.newTabPushed();
+    WebView* loading = window.activeView();
+    QVERIFY(QTest::qWaitFor([&] { return !loading->isLoadStarted(); }));
+    loading->loadUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/never").arg(silent_.serverPort())));
+    QTRY_VERIFY(window.isLoading());
+
+    if (closeLoadingTab)
+        window.closeTabPushed();
+    else
+        window.setActiveTab(first);
+    QCOMPARE(window.activeView(), first);
+    QVERIFY(!window.isLoading());
+    // Revealing the address line shows reload for the idle page, not a stop that does nothing.
+    window.clickShowButton();
+    QTRY_VERIFY(!window.upperBar()->addressBarHidden());
+    QVERIFY(window.upperBar()->reloadButton()->isVisible());
+    QVERIFY(!window.upperBar()->stopButton()->isVisible());
+
+    if (!closeLoadingTab) {
+        window.setActiveTab(loading);
+        QVERIFY(window.isLoading());
+    }
 }
 
 LUMORA_TEST_MAIN(TestRobustness)
