@@ -353,6 +353,11 @@ void Lumora::openSettings()
     if (!settings_->contains(QStringLiteral("useMasterPassword")))
         settings_->setValue(QStringLiteral("useMasterPassword"), false);
     settings_->sync();
+    // The browser runs on with its defaults; say why changed settings will not last.
+    if (settings_->status() != QSettings::NoError)
+        qCWarning(lcMain) << "Lumora::openSettings: cannot use" << settings_->fileName()
+                          << (settings_->status() == QSettings::AccessError ? "(access error)"
+                                                                            : "(format error)");
 }
 
 void Lumora::rotate(int orient)

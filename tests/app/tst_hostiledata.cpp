@@ -89,7 +89,7 @@ public:
         }
     }
 
-    // Up and browsing once the first page has finished loading, which happens in the event loop.
+    // Up and browsing once the first page has finished loading.
     bool waitUntilUp()
     {
         if (!process.waitForStarted())
@@ -100,6 +100,9 @@ public:
                 return log.contains("resizeWebViewToFrame") || process.state() != QProcess::Running;
             },
             30000);
+        // The help page may finish loading inside the window's constructor, just before the
+        // signal handler is installed; nothing outside the process tells when that is done.
+        QTest::qWait(500);
         return loaded && process.state() == QProcess::Running;
     }
 
@@ -125,6 +128,7 @@ private slots:
 
     void startsWithoutAUsableDataDirectory_data();
     void startsWithoutAUsableDataDirectory();
+    void unusableSettingsFileIsLogged();
     void damagedStoreIsLeftWhole_data();
     void damagedStoreIsLeftWhole();
     void twoBrowsersInOneHomeLeaveWholeFiles();
@@ -156,6 +160,16 @@ void TestHostileData::startsWithoutAUsableDataDirectory()
         QCOMPARE(readFile(Paths::dataDirectory()), kept);
         QVERIFY2(browser.log.contains("History::save: cannot write"), browser.log.constData());
     }
+}
+
+void TestHostileData::unusableSettingsFileIsLogged()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("settings.ini")));
+    Browser browser;
+    QVERIFY(browser.waitUntilUp());
+    browser.endInOrder();
+    QVERIFY2(browser.log.contains("openSettings: cannot use"), browser.log.right(2000).constData());
+    QVERIFY(QFileInfo(QStringLiteral("settings.ini")).isDir());
 }
 
 void TestHostileData::damagedStoreIsLeftWhole_data()
