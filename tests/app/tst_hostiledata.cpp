@@ -196,6 +196,12 @@ void TestHostileData::damagedStoreIsLeftWhole_data()
     QTest::newRow("bookmarks: garbage") << ".bookmarkdb" << binaryGarbage() << Expect::Same;
     QTest::newRow("bookmarks: damaged SQLite")
         << ".bookmarkdb" << sqliteHeader + binaryGarbage() << Expect::Same;
+    QTest::newRow("saved logins: garbage") << ".signons.ini" << binaryGarbage() << Expect::Same;
+    QTest::newRow("saved logins: foreign tokens")
+        << ".signons.ini"
+        << QByteArray("[Authentication]\nexample.test\\login=v9:AAAA\nexample.test\\pw=v9:BBBB\n")
+        << Expect::Same;
+    QTest::newRow("exceptions: garbage") << ".exceptions.ini" << binaryGarbage() << Expect::Same;
     QTest::newRow("settings: unknown value type, last line cut")
         << "settings.ini"
         << QByteArray(
