@@ -98,6 +98,9 @@ void WebPage::javaScriptAlert(QWebFrame*, const QString& message)
     dialog.setAttribute(Qt::WA_Moved);
     QGraphicsProxyWidget* proxy = scene->addWidget(&dialog);
     proxy->setZValue(100);
+    // Modal in the scene too: a tap behind it could otherwise close the tab whose script waits.
+    proxy->setFlag(QGraphicsItem::ItemIsPanel);
+    proxy->setPanelModality(QGraphicsItem::SceneModal);
     proxy->setPos((scene->width() - dialog.width()) / 2, (scene->height() - dialog.height()) / 2);
     if (QGraphicsItem* grabber = scene->mouseGrabberItem())
         grabber->ungrabMouse();

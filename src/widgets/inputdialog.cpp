@@ -59,6 +59,9 @@ QString InputDialog::getTextInScene(QGraphicsScene* scene, bool* ok, const QStri
 
     QGraphicsProxyWidget* proxy = scene->addWidget(&dialog);
     proxy->setZValue(100);
+    // Modal in the scene too: a tap behind it could otherwise close what is waiting for the answer.
+    proxy->setFlag(QGraphicsItem::ItemIsPanel);
+    proxy->setPanelModality(QGraphicsItem::SceneModal);
     proxy->setPos((scene->width() - dialog.width()) / 2, (scene->height() - dialog.height()) / 2);
     // The button that asked still holds the mouse until its tap is handled, after this question
     // closes; the question's own taps must reach it.

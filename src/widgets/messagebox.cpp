@@ -72,6 +72,9 @@ int MessageBox::askInScene(QGraphicsScene* scene, const QString& title, const QS
 
     QGraphicsProxyWidget* proxy = scene->addWidget(&box);
     proxy->setZValue(100);
+    // Modal in the scene too: a tap behind it could otherwise close what is waiting for the answer.
+    proxy->setFlag(QGraphicsItem::ItemIsPanel);
+    proxy->setPanelModality(QGraphicsItem::SceneModal);
     proxy->setPos((scene->width() - box.width()) / 2, (scene->height() - box.height()) / 2);
     // Whatever holds the mouse would otherwise keep the question's taps.
     if (QGraphicsItem* grabber = scene->mouseGrabberItem())

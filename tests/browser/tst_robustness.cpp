@@ -8,6 +8,7 @@
 #include "browser/webview.h"
 #include "browsertest.h"
 #include "localhttpserver.h"
+#include "scenetap.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,6 +33,8 @@ private slots:
     void scriptDialogsStayInSceneAndCannotLoop_data();
     void scriptDialogsStayInSceneAndCannotLoop();
     void scriptDialogTextIsNotMarkup();
+    void scriptDialogKeepsTheSceneBehindIt_data();
+    void scriptDialogKeepsTheSceneBehindIt();
     void stopButtonFollowsTheShownTab_data();
     void stopButtonFollowsTheShownTab();
 
@@ -40,6 +43,17 @@ private:
     // Accepts connections and never answers: a load from it keeps running.
     QTcpServer silent_;
 };
+
+// The dialog now shown, in a scene or as a window of its own.
+static QDialog* shownDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 
 // Answers every dialog as it appears, noting whether it was inside a scene and what it said.
 class DialogAnswerer : public QObject {
@@ -116,6 +130,48 @@ void TestRobustness::scriptDialogTextIsNotMarkup()
     const QString plain = shown.toPlainText();
     QVERIFY(plain.startsWith(QStringLiteral("<b>bold</b> xxx")));
     QVERIFY2(plain.size() < 400, qPrintable(QString::number(plain.size())));
+}
+
+void TestRobustness::scriptDialogKeepsTheSceneBehindIt_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("alert") << "alert('wait')";
+    QTest::newRow("confirm") << "confirm('wait')";
+    QTest::newRow("prompt") << "prompt('wait', '')";
+}
+
+void TestRobustness::scriptDialogKeepsTheSceneBehindIt()
+{
+    QFETCH(QString, call);
+    const QByteArray path = QByteArray("/asks-") + QTest::currentDataTag();
+    server_.setRoute(path,
+                     "<html><body><script>setTimeout(function() { " + call.toUtf8()
+                         + "; document.title = 'answered'; }, 50);</script></body></html>");
+    Lumora window;
+    WebView* view = window.activeView();
+    QVERIFY(QTest::qWaitFor([&] { return !view->isLoadStarted(); }));
+    QVERIFY(BrowserTest::loadAndWait(view, server_.url(QString::fromLatin1(path))));
+    QTRY_VERIFY(window.isShowButtonShown());
+
+    // While the page waits for its answer, a tap on the show button behind the dialog must not
+    // bring up the tabs, where a tap on the tile would close the waiting page.
+    bool asked = false;
+    bool controlsShown = true;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QDialog* dialog = shownDialog();
+        if (!dialog || asked)
+            return;
+        asked = true;
+        SceneTap::tap(window.view(), window.showButton());
+        QTest::qWait(100);
+        controlsShown = !window.upperBar()->addressBarHidden();
+        dialog->reject();
+    });
+    poll.start(10);
+    QTRY_COMPARE(view->title(), QStringLiteral("answered"));
+    QVERIFY(asked);
+    QVERIFY(!controlsShown);
 }
 
 void TestRobustness::stopButtonFollowsTheShownTab_data()
