@@ -26,7 +26,9 @@ History::History(QObject* parent) : QWebHistoryInterface(parent), fileName_(Path
 History::~History()
 {
     saveTimer_.stop();
-    save();
+    finishPendingSave();
+    if (changes_ != savedChanges_)
+        save();
 }
 
 void History::addHistoryEntry(const QString& url)
@@ -34,8 +36,10 @@ void History::addHistoryEntry(const QString& url)
     qCDebug(lcHistory) << "History::addHistoryEntry";
     const int before = items_.size();
     addItem(HistoryItem(url, QDateTime::currentDateTime()));
-    if (items_.size() != before)
+    if (items_.size() != before) {
+        ++changes_;
         scheduleSave();
+    }
 }
 
 bool History::historyContains(const QString& url) const
@@ -148,8 +152,10 @@ bool History::writeFile(const QString& fileName, const QList<HistoryItem>& items
 void History::finishPendingSave()
 {
     // A file we wrote holds exactly what was in memory, so later saves may replace it.
-    if (pendingSave_.valid() && pendingSave_.get())
+    if (pendingSave_.valid() && pendingSave_.get()) {
         fileState_ = FileState::Loaded;
+        savedChanges_ = pendingChanges_;
+    }
 }
 
 bool History::save()
@@ -161,6 +167,7 @@ bool History::save()
     if (!writeFile(fileName_, items_))
         return false;
     fileState_ = FileState::Loaded;
+    savedChanges_ = changes_;
     return true;
 }
 
@@ -171,6 +178,7 @@ void History::saveInBackground()
         return;
     // A long history takes a while to write; the interface should not wait for it. The list is
     // implicitly shared, so the writer keeps this snapshot while new visits go on.
+    pendingChanges_ = changes_;
     pendingSave_ = std::async(std::launch::async, &History::writeFile, fileName_, items_);
 }
 
@@ -199,6 +207,7 @@ void History::clear()
 {
     items_.clear();
     visitDays_.clear();
+    ++changes_;
     emit HistoryCleared();
     // Cleared history must not come back after a crash.
     save();

@@ -64,6 +64,11 @@ private:
     FileState fileState_ = FileState::NotLoaded;
     QTimer saveTimer_;
     std::future<bool> pendingSave_;
+    // Visits counted since start, and how many of them the file holds: exit writes only when
+    // something is new, so a second browser on the same file does not undo the first's visits.
+    quint64 changes_ = 0;
+    quint64 savedChanges_ = 0;
+    quint64 pendingChanges_ = 0;
 };
 
 #endif

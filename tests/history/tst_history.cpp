@@ -24,6 +24,7 @@ private slots:
     void damagedFileKeptUntilSave();
     void fileNotReadIsNotReplaced();
     void fileTooLargeToReadIsNotReplaced();
+    void exitWithoutNewVisitsKeepsTheFile();
     void visits_data();
     void visits();
     void historyContains_data();
@@ -178,6 +179,20 @@ void TestHistory::fileTooLargeToReadIsNotReplaced()
     QVERIFY(!history->save());
     delete history;
     QCOMPARE(QFileInfo(Paths::historyFile()).size(), size);
+}
+
+// A second browser on the same home writes the file while this one runs: closing this one
+// without a new visit must not put back the older list.
+void TestHistory::exitWithoutNewVisitsKeepsTheFile()
+{
+    writeHistoryFile(record(QStringLiteral("http://stored.example/"), daysAgo(3)));
+    History* history = new History(owner_.get());
+    history->load();
+    const QByteArray other = record(QStringLiteral("http://stored.example/"), daysAgo(3))
+        + record(QStringLiteral("http://other.example/"), daysAgo(1));
+    writeHistoryFile(other);
+    delete history;
+    QCOMPARE(readFile(Paths::historyFile()), other);
 }
 
 void TestHistory::visits_data()
