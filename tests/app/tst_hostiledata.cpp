@@ -158,7 +158,7 @@ void TestHostileData::startsWithoutAUsableDataDirectory()
     QVERIFY(QFile::exists(QStringLiteral("settings.ini")));
     if (dataDirectoryIsAFile) {
         QCOMPARE(readFile(Paths::dataDirectory()), kept);
-        QVERIFY2(browser.log.contains("History::save: cannot write"), browser.log.constData());
+        QVERIFY2(browser.log.contains("writeHelpPage: cannot write"), browser.log.constData());
     }
 }
 
