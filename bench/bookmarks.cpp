@@ -2,6 +2,7 @@
 // bookmarks in 50 folders, and how long the bookmarks dialog takes to build on the larger one
 // (median of several runs), so growth with the number of bookmarks can be seen.
 #include "app/application.h"
+#include "benchutil.h"
 #include "bookmarks/bookmarksdialog.h"
 #include "bookmarks/treemodel.h"
 
@@ -90,29 +91,14 @@ static void makeDatabase(int bookmarks, bool distinctIcons)
     QSqlDatabase::removeDatabase(QStringLiteral("make"));
 }
 
-static double medianMs(const std::function<void()>& work, int runs)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 static double modelLoadMs(int bookmarks, bool distinctIcons, int runs)
 {
     makeDatabase(bookmarks, distinctIcons);
     int rows = 0;
-    const double ms = medianMs(
-        [&] {
-            TreeModel model;
-            rows = model.rowCount();
-        },
-        runs);
+    const double ms = medianMs(runs, [&] {
+        TreeModel model;
+        rows = model.rowCount();
+    });
     std::printf("  %5d bookmarks: %d top-level rows, model load %.1f ms\n", bookmarks, rows, ms);
     return ms;
 }
@@ -135,7 +121,7 @@ int main(int argc, char** argv)
         std::printf("  ratio 5,000 / 500: %.1f (near-linear is about 10)\n", large / small);
     }
 
-    const double dialog = medianMs([] { BookmarksDialog dialog; }, runs);
+    const double dialog = medianMs(runs, [] { BookmarksDialog dialog; });
     std::printf("Bookmarks dialog built over 5,000 bookmarks: %.1f ms\n", dialog);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "addressbar/upperbar.h"
 #include "app/application.h"
 #include "app/lumora.h"
+#include "benchutil.h"
 #include "browser/webview.h"
 #include "localhttpserver.h"
 #include "testenvironment.h"
@@ -45,12 +46,6 @@ static long residentKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
-}
-
-static double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 static bool waitLoaded(WebView* view)

@@ -2,6 +2,7 @@
 // (start-up), writing the cookie file (each delayed save), one token made and read, and loading
 // the saved-logins table; each at 1x and 10x the data (median of several runs).
 #include "app/paths.h"
+#include "benchutil.h"
 #include "cookies/cookiejar.h"
 #include "cookies/cookiestorage.h"
 #include "passwords/authenticationmodel.h"
@@ -22,19 +23,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-static double medianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 static QList<QNetworkCookie> makeCookies(int count)
 {

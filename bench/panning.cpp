@@ -3,6 +3,7 @@
 // undo. Each figure is a median of several runs, for a page of 1x and of 10x the length.
 #include "app/application.h"
 #include "app/lumora.h"
+#include "benchutil.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
 #include "localhttpserver.h"
@@ -34,12 +35,6 @@ static QByteArray longPage(int items)
     return "<html><head><style>.item{margin:8px;padding:8px;border:1px solid #ccc}</style>"
            "</head><body>"
         + body + "</body></html>";
-}
-
-static double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 static void doubleTap(Lumora& window, const QPointF& at)
