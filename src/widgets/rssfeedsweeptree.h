@@ -13,11 +13,6 @@ public:
 
     Scroller* scroller() const { return scroller_; }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     Scroller* scroller_;
 };

@@ -38,6 +38,29 @@ Scroller::Scroller(QAbstractItemView* view, QObject* parent)
     scrollBar_->setAutoFillBackground(true);
     connect(timer_, &QTimer::timeout, this, &Scroller::timeoutCallback);
     view_->setFocus(Qt::OtherFocusReason);
+    view_->viewport()->installEventFilter(this);
+}
+
+bool Scroller::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != view_->viewport())
+        return false;
+    // The sweep reads only the scroll value and the current row, and the view sets the current
+    // row on the press, well before the release: so the sweep may see each event before the view.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        press(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::MouseButtonRelease:
+        release(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::MouseMove:
+        // A drag sweeps the list; it does not drag a selection along.
+        move(static_cast<QMouseEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void Scroller::setClock(std::function<qint64()> clock)

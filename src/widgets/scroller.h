@@ -14,12 +14,13 @@ class QScrollBar;
 class QTimer;
 
 // Finger sweeping for item views: the content follows a drag one to one, and a quick swipe flings
-// on, snaps to a row and bounces at the ends. Every list in the browser feeds its mouse events
-// here.
+// on, snaps to a row and bounces at the ends. It watches the view's mouse events itself, so a
+// sweeping view needs nothing but one of these.
 class Scroller : public QObject {
     Q_OBJECT
 public:
-    // Sets the view up for sweeping (no scroll bars, per-pixel scrolling, single selection).
+    // Sets the view up for sweeping (no scroll bars, per-pixel scrolling, single selection) and
+    // follows the mouse on its viewport.
     explicit Scroller(QAbstractItemView* view, QObject* parent = nullptr);
 
     void press(QMouseEvent* event);
@@ -34,6 +35,9 @@ public:
 
     // Milliseconds since some fixed point; tests replace it to control how long a drag lasts.
     void setClock(std::function<qint64()> clock);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void timeoutCallback();
