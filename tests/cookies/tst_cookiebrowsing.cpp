@@ -3,9 +3,9 @@
 #include "app/lumora.h"
 #include "app/paths.h"
 #include "browser/webview.h"
+#include "cookieroutes.h"
 #include "cookies/cookiejar.h"
 #include "cookies/cookiestorage.h"
-#include "localhttpserver.h"
 #include "passwords/passwordmanager.h"
 
 #include <QWebSettings>
@@ -31,16 +31,7 @@ private:
 void TestCookieBrowsing::initTestCase()
 {
     QVERIFY(server_.start());
-    LocalHttpServer::Response both;
-    both.body = "<html><body>cookies</body></html>";
-    both.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("persist=p1; Max-Age=86400"))
-                 << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=s1"));
-    server_.setRoute("/set", both);
-    LocalHttpServer::Response later;
-    later.body = "<html><body>later</body></html>";
-    later.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("later=l1; Max-Age=86400"));
-    server_.setRoute("/later", later);
-    server_.setRoute("/check", "<html><body>check</body></html>");
+    serveCookieRoutes(server_);
 }
 
 void TestCookieBrowsing::init()

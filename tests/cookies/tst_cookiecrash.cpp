@@ -1,9 +1,9 @@
 #include "lumoratest.h"
 
 #include "app/paths.h"
+#include "cookieroutes.h"
 #include "cookies/cookiejar.h"
 #include "cookies/cookiestorage.h"
-#include "localhttpserver.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -22,11 +22,7 @@ void TestCookieCrash::persistentCookieSurvivesKill()
 {
     LocalHttpServer server;
     QVERIFY(server.start());
-    LocalHttpServer::Response response;
-    response.body = "<html>cookies</html>";
-    response.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("persist=p1; Max-Age=86400"))
-                     << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=s1"));
-    server.setRoute("/set", response);
+    serveCookieRoutes(server);
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,9 +1,9 @@
 #include "lumoratest.h"
 
 #include "app/paths.h"
+#include "cookieroutes.h"
 #include "cookies/cookiejar.h"
 #include "cookies/cookiestorage.h"
-#include "localhttpserver.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -92,7 +92,6 @@ private slots:
     void unreadableFileIsSetAsideBeforeItIsReplaced();
 
 private:
-    void serveCookies();
     QByteArray cookieHeaderOf(const QByteArray& path);
 
     std::unique_ptr<LocalHttpServer> server_;
@@ -102,29 +101,13 @@ void TestCookieJar::initTestCase()
 {
     server_ = std::make_unique<LocalHttpServer>();
     QVERIFY(server_->start());
-    serveCookies();
+    serveCookieRoutes(*server_);
 }
 
 void TestCookieJar::init()
 {
     TestEnvironment::current()->reset();
     server_->clearRequests();
-}
-
-void TestCookieJar::serveCookies()
-{
-    LocalHttpServer::Response both;
-    both.body = "<html>cookies</html>";
-    both.headers << qMakePair(QByteArray("Set-Cookie"),
-                              QByteArray("persist=p1; Max-Age=86400; Path=/"))
-                 << qMakePair(QByteArray("Set-Cookie"), QByteArray("session=s1; Path=/"));
-    server_->setRoute("/set", both);
-    LocalHttpServer::Response later;
-    later.body = "<html>later</html>";
-    later.headers << qMakePair(QByteArray("Set-Cookie"),
-                               QByteArray("later=l1; Max-Age=86400; Path=/"));
-    server_->setRoute("/later", later);
-    server_->setRoute("/check", "<html>check</html>");
 }
 
 // The cookies the last request for path carried, sorted: "a=1; b=2".
