@@ -1,7 +1,7 @@
 #include "addressbar/upperbar.h"
 
 #include "addressbar/addressbar.h"
-#include "app/lumora.h"
+#include "app/helppage.h"
 #include "app/uibutton.h"
 #include "browser/thumbnail.h"
 #include "browser/thumbnailpanel.h"
@@ -24,7 +24,8 @@ const char* const stopPng = ":/buttons/data/png/alternate_stop.png";
 bool progressLatches[5] = { true, true, true, true, true };
 } // namespace
 
-UpperBar::UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsScene* scene)
+UpperBar::UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsScene* scene,
+                   bool portrait)
     : QGraphicsWidget(parent)
 {
     newTabButton_ = new UIButton(this);
@@ -86,10 +87,7 @@ UpperBar::UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsSce
     grid->addItem(actionCell, 1, 3, 1, 1, Qt::AlignCenter);
     layout_->addItem(grid);
 
-    Lumora* window = Lumora::instance();
-    thumbNailPanel_ = new ThumbNailPanel(this, window && window->isPortrait());
-    if (window)
-        connect(window, &Lumora::orientationChanged, thumbNailPanel_, &ThumbNailPanel::rotate);
+    thumbNailPanel_ = new ThumbNailPanel(this, portrait);
     layout_->addItem(thumbNailPanel_);
     layout_->setAlignment(thumbNailPanel_, Qt::AlignTop | Qt::AlignLeft);
     thumbNailPanel_->hide();
@@ -125,7 +123,7 @@ UpperBar::~UpperBar()
 QString UpperBar::text() const
 {
     const QString typed = addressBar_->text();
-    return typed.isEmpty() ? QStringLiteral("help") : typed;
+    return typed.isEmpty() ? HelpPage::address().toString() : typed;
 }
 
 void UpperBar::setButtonState(int state)

@@ -21,10 +21,13 @@ class UpperBar : public QGraphicsWidget {
 public:
     enum ButtonState { GoButton = 0, ReloadButton = 1, StopButton = 2 };
 
-    UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsScene* scene);
+    // words: the first completions; portrait: how the tabs are laid out until the first turn
+    // (the window connects its turns to the thumbnail panel).
+    UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsScene* scene,
+             bool portrait = false);
     ~UpperBar() override;
 
-    // The typed address, or "help" for an empty line.
+    // The typed address, or the help address for an empty line.
     QString text() const;
     void setButtonState(int state);
     void addTab(WebView* view);

@@ -1,11 +1,14 @@
 #include "app/lumora.h"
 
 #include "addressbar/upperbar.h"
+#include "app/applog.h"
 #include "app/buttonbar.h"
+#include "app/helppage.h"
 #include "app/paths.h"
 #include "app/uibutton.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/bookmarksdialog.h"
+#include "browser/thumbnailpanel.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
 #include "browser/zoomslider.h"
@@ -29,32 +32,8 @@
 #include <QWebSettings>
 #include <QXmlStreamReader>
 
-Q_LOGGING_CATEGORY(lcMain, "lumora.app")
-
 static Lumora* mainWindow = nullptr;
-static QPointer<PasswordManager> accessManager;
-
-// Image placeholders of the help page and the images that replace them.
-static const struct {
-    const char* placeholder;
-    const char* image;
-} helpImages[] = {
-    { "MENU_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/showbutton.png" },
-    { "RELOAD_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/reload.png" },
-    { "STOP_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/alternate_stop.png" },
-    { "SETTINGS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/settings.png" },
-    { "BACK_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/back.png" },
-    { "FORWARD_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/forward.png" },
-    { "RSS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/rss.png" },
-    { "BOOKMARKS_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/bookmarks.png" },
-    { "ROTATE_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/portrait.png" },
-    { "APPICON_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/appicon.png" },
-    { "VELKO_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/velko_logo.png" },
-    { "ADDBOOKMARK_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/addbookmark.png" },
-    { "CLOSE_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/close.png" },
-    { "HELP_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/help.png" },
-    { "MULTIWINDOW_IMAGE_BINARY_DATA_HERE", ":/buttons/data/png/icon_multiwindow.png" },
-};
+static QPointer<PasswordManager> sharedManager;
 
 Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 {
@@ -93,7 +72,7 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     graphicsView_->showFullScreen();
 
     // 4. Help page.
-    buildHelpHtml();
+    HelpPage::html();
 
     // 5. Button bar with the six navigation buttons.
     createButtonBar();
@@ -105,8 +84,10 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     // stored address reaches it through HistoryChanged, like the visits that follow.
     history_ = new History(this);
     history_->setObjectName(QStringLiteral("history_"));
-    upperBar_ = new UpperBar(history_->urls(), this, graphicsScene_);
+    upperBar_ = new UpperBar(history_->urls(), this, graphicsScene_, portrait_);
     upperBar_->setObjectName(QStringLiteral("address_"));
+    connect(this, &Lumora::orientationChanged, upperBar_->thumbNailPanel(),
+            &ThumbNailPanel::rotate);
     connect(history_, &History::HistoryChanged, upperBar_, &UpperBar::addWordToCompleter);
     history_->load();
     graphicsScene_->addItem(upperBar_);
@@ -120,10 +101,11 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     networkAccessManager()->setScene(graphicsScene_);
     upperBar_->addTab(firstView);
     createZoomSlider();
+    wireWorkspace();
     setActiveTab(firstView);
 
     // 9. Vertical show button: reveals the zoom slider.
-    createVerticalShowButton(firstView);
+    createVerticalShowButton();
 
     // 10. Settings.
     openSettings();
@@ -193,7 +175,7 @@ void Lumora::placeShowButtons()
                                     rect.top() + rect.height() / 2);
 }
 
-bool Lumora::isShowButtonShown()
+bool Lumora::isShowButtonShown() const
 {
     return showButton_ && showButton_->isVisible();
 }
@@ -214,7 +196,7 @@ Lumora::~Lumora()
     // Pages go before the manager they load through.
     delete webMain_;
     webMain_ = nullptr;
-    delete accessManager.data();
+    delete sharedManager.data();
     // The trusted hosts manager is shut down here once it exists.
 
     // When the loop ended by a signal rather than by closing the window, the view is still there.
@@ -242,21 +224,21 @@ CookieJar* Lumora::cookieJar()
 
 PasswordManager* Lumora::networkAccessManager()
 {
-    if (!accessManager) {
+    if (!sharedManager) {
         if (mainWindow) {
-            accessManager = new PasswordManager(mainWindow);
-            connect(mainWindow, &Lumora::orientationChanged, accessManager.data(),
+            sharedManager = new PasswordManager(mainWindow);
+            connect(mainWindow, &Lumora::orientationChanged, sharedManager.data(),
                     &PasswordManager::rotateDialogs);
-            connect(mainWindow, &Lumora::privateBrowsingMode, accessManager.data(),
+            connect(mainWindow, &Lumora::privateBrowsingMode, sharedManager.data(),
                     &PasswordManager::privateBrowsing);
         } else {
             // Pages made without a main window (tests, tools) still share one manager.
-            accessManager = new PasswordManager(nullptr, QCoreApplication::instance());
+            sharedManager = new PasswordManager(nullptr, QCoreApplication::instance());
         }
         // No parent: the manager takes the jar and deletes it, and the jar writes its file then.
-        accessManager->setCookieJar(new CookieJar);
+        sharedManager->setCookieJar(new CookieJar);
     }
-    return accessManager;
+    return sharedManager;
 }
 
 WebView* Lumora::activeView() const
@@ -264,42 +246,26 @@ WebView* Lumora::activeView() const
     return activeView_;
 }
 
-// The help source is read byte for byte as Latin-1, so writing Latin-1 gives its bytes back
-// whatever charset it declares. Characters beyond Latin-1 (from entities) go out as entities.
-static QByteArray helpFileBytes(const QString& html)
+QNetworkAccessManager* Lumora::accessManager()
 {
-    QByteArray bytes;
-    bytes.reserve(html.size());
-    const QVector<uint> codePoints = html.toUcs4();
-    for (uint codePoint : codePoints) {
-        if (codePoint <= 0xFF)
-            bytes += char(codePoint);
-        else
-            bytes += "&#" + QByteArray::number(codePoint) + ';';
-    }
-    return bytes;
+    return networkAccessManager();
+}
+
+QString Lumora::helpHtml() const
+{
+    return HelpPage::html();
 }
 
 void Lumora::writeHelpPage(WebView* view)
 {
     if (!view)
         return;
-    view->setHtml(helpHtml_);
-    const QString html = view->page()->mainFrame()->toHtml();
-
-    // The data directory may not exist yet on the first run.
-    QDir().mkpath(Paths::dataDirectory());
-    QSaveFile file(Paths::helpPageFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCDebug(lcMain) << "Lumora::writeHelpPage: cannot write" << file.fileName();
+    view->setHtml(HelpPage::html());
+    if (!HelpPage::write(view->page()->mainFrame()->toHtml())) {
+        qCDebug(lcApp) << "Lumora::writeHelpPage: cannot write" << Paths::helpPageFile();
         return;
     }
-    file.write(helpFileBytes(html));
-    if (!file.commit()) {
-        qCDebug(lcMain) << "Lumora::writeHelpPage: cannot write" << file.fileName();
-        return;
-    }
-    view->loadUrl(QUrl::fromLocalFile(Paths::helpPageFile()));
+    view->loadUrl(HelpPage::fileUrl());
 }
 
 void Lumora::privateBrowsing(bool state)
@@ -308,28 +274,10 @@ void Lumora::privateBrowsing(bool state)
     if (CookieJar* jar = cookieJar())
         jar->setPrivateBrowsing(state);
     // The trusted hosts manager follows here once it exists.
+    // Every tab's menu entry shows the one browser-wide state.
+    for (WebView* view : webMain_->subWindowList())
+        view->showPrivateBrowsing(state);
     emit privateBrowsingMode(state);
-}
-
-void Lumora::buildHelpHtml()
-{
-    QFile source(QStringLiteral(":/data/htmls/ReadMe.html"));
-    if (!source.open(QIODevice::ReadOnly)) {
-        qCDebug(lcMain) << "Lumora::buildHelpHtml: cannot open the help page source";
-        return;
-    }
-    helpHtml_ = QString::fromLatin1(source.readAll());
-
-    for (const auto& entry : helpImages) {
-        const QPixmap pixmap(QString::fromLatin1(entry.image));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        // An image that fails to encode leaves its placeholder in place.
-        if (!pixmap.isNull() && pixmap.save(&buffer, "PNG"))
-            helpHtml_.replace(QString::fromLatin1(entry.placeholder),
-                              QString::fromLatin1(bytes.toBase64()));
-    }
 }
 
 void Lumora::openSettings()
@@ -355,15 +303,15 @@ void Lumora::openSettings()
     settings_->sync();
     // The browser runs on with its defaults; say why changed settings will not last.
     if (settings_->status() != QSettings::NoError)
-        qCWarning(lcMain) << "Lumora::openSettings: cannot use" << settings_->fileName()
-                          << (settings_->status() == QSettings::AccessError ? "(access error)"
-                                                                            : "(format error)");
+        qCWarning(lcApp) << "Lumora::openSettings: cannot use" << settings_->fileName()
+                         << (settings_->status() == QSettings::AccessError ? "(access error)"
+                                                                           : "(format error)");
 }
 
 void Lumora::rotate(int orient)
 {
     if (!settings_->value(QStringLiteral("automaticOrientation"), 1).toBool()) {
-        qCDebug(lcMain) << "automaticOrientation disabled";
+        qCDebug(lcApp) << "automaticOrientation disabled";
         return;
     }
     if (orient == 0) {
@@ -434,8 +382,7 @@ int Lumora::runDialog(const std::function<int()>& exec)
 
     // Controls off: nothing may bring the chrome back over the dialog.
     disconnect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn);
-    if (view)
-        disconnect(view, &WebView::mouseDown, this, &Lumora::hideAllControls);
+    disconnect(webMain_, &WebMain::mouseDown, this, &Lumora::hideAllControls);
     const QList<UIButton*> showButtons = { showButton_, verticalShowButton_ };
     for (UIButton* button : showButtons) {
         if (button) {
@@ -452,9 +399,7 @@ int Lumora::runDialog(const std::function<int()>& exec)
 
     connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn,
             Qt::UniqueConnection);
-    // Only while that view is still the shown tab: a dialog may have changed tabs.
-    if (view && view == activeView_)
-        connect(view, &WebView::mouseDown, this, &Lumora::hideAllControls, Qt::UniqueConnection);
+    connect(webMain_, &WebMain::mouseDown, this, &Lumora::hideAllControls, Qt::UniqueConnection);
     for (UIButton* button : showButtons) {
         if (button) {
             button->setVisible(true);
@@ -545,7 +490,7 @@ QString Lumora::startPage()
 
 WebView* Lumora::newPageView()
 {
-    auto* view = new WebView(graphicsScene_, webMain_);
+    auto* view = new WebView(graphicsScene_, webMain_, this);
     webMain_->addSubWindow(view);
     const QString start = startPage();
     if (!start.isEmpty() && start != QLatin1String("help"))
@@ -555,49 +500,47 @@ WebView* Lumora::newPageView()
     return view;
 }
 
-namespace {
-// Connects or disconnects one sender-signal, receiver-slot pair.
-template<typename Sender, typename Signal, typename Receiver, typename Slot>
-void wire(bool on, Sender* sender, Signal signal, Receiver* receiver, Slot slot,
-          Qt::ConnectionType type = Qt::AutoConnection)
+// The chrome follows whichever tab is shown: the workspace relays that tab's signals and takes
+// the navigation requests for it.
+void Lumora::wireWorkspace()
 {
-    if (on)
-        QObject::connect(sender, signal, receiver, slot,
-                         Qt::ConnectionType(type | Qt::UniqueConnection));
-    else
-        QObject::disconnect(sender, signal, receiver, slot);
-}
-} // namespace
-
-// The controls that follow whichever tab is shown.
-void Lumora::wireView(WebView* view, bool on)
-{
-    wire(on, forwardButton_, &UIButton::clicked, view, &QGraphicsWebView::forward);
-    wire(on, backButton_, &UIButton::clicked, view, &QGraphicsWebView::back);
-    wire(on, view, &QGraphicsWebView::urlChanged, upperBar_, &UpperBar::ChangesInURL);
-    wire(on, view, &WebView::mouseDown, this, &Lumora::hideAllControls);
+    connect(forwardButton_, &UIButton::clicked, webMain_, &WebMain::forward);
+    connect(backButton_, &UIButton::clicked, webMain_, &WebMain::back);
+    connect(webMain_, &WebMain::urlChanged, upperBar_, &UpperBar::ChangesInURL);
+    connect(webMain_, &WebMain::mouseDown, this, &Lumora::hideAllControls, Qt::UniqueConnection);
     // Queued: the tap on the tile that asks for the close is still being handled by the tile,
     // which goes with the view.
-    wire(on, view, &WebView::closeTabSelected, this, &Lumora::closeTabPushed, Qt::QueuedConnection);
-    wire(on, upperBar_, &UpperBar::reloadSelected, view, &WebView::reload);
-    wire(on, upperBar_, &UpperBar::stopSelected, view, &QGraphicsWebView::stop);
-    wire(on, upperBar_, &UpperBar::textChanged, view, &WebView::enableGoButton);
-    wire(on, view, &QGraphicsWebView::loadFinished, this, &Lumora::loadFinished);
-    wire(on, view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAllControls);
-    wire(on, view, &QGraphicsWebView::loadFinished, upperBar_, &UpperBar::showThumbNailPanel);
-    wire(on, view, &QGraphicsWebView::loadStarted, this, &Lumora::loadStarted);
-    wire(on, view, &QGraphicsWebView::loadStarted, upperBar_, &UpperBar::showStopButton);
-    wire(on, view, &QGraphicsWebView::loadStarted, this, &Lumora::showAddressBar);
-    wire(on, view, &QGraphicsWebView::loadProgress, upperBar_, &UpperBar::loadProgress);
-    wire(on, view, &WebView::historyCanGoForward, forwardButton_, &UIButton::setEnabled);
-    wire(on, view, &WebView::historyCanGoBack, backButton_, &UIButton::setEnabled);
-    wire(on, view, &WebView::pageChanged, this, &Lumora::pageChanged);
-    wire(on, view, &QGraphicsWebView::loadFinished, this, &Lumora::checkIfXmlRss);
-    if (!on) {
-        // A tab in the background that finishes loading leaves the address bar alone.
-        wire(false, view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar);
-        wire(false, view, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished);
-    }
+    connect(webMain_, &WebMain::closeTabSelected, this, &Lumora::closeTabPushed,
+            Qt::QueuedConnection);
+    connect(upperBar_, &UpperBar::reloadSelected, webMain_, &WebMain::reload);
+    connect(upperBar_, &UpperBar::stopSelected, webMain_, &WebMain::stop);
+    connect(upperBar_, &UpperBar::textChanged, this, &Lumora::textEdited);
+    connect(webMain_, &WebMain::loadFinished, this, &Lumora::activeLoadFinished);
+    connect(webMain_, &WebMain::loadStarted, this, &Lumora::loadStarted);
+    connect(webMain_, &WebMain::loadStarted, this, &Lumora::showAddressBar);
+    connect(webMain_, &WebMain::loadProgress, upperBar_, &UpperBar::loadProgress);
+    connect(webMain_, &WebMain::historyCanGoForward, forwardButton_, &UIButton::setEnabled);
+    connect(webMain_, &WebMain::historyCanGoBack, backButton_, &UIButton::setEnabled);
+    connect(webMain_, &WebMain::pageChanged, this, &Lumora::pageChanged);
+}
+
+void Lumora::activeLoadFinished()
+{
+    loadFinished();
+    hideAllControls();
+    upperBar_->showThumbNailPanel();
+    checkIfXmlRss();
+    if (firstLoadSinceShown_)
+        firstLoadSinceShown_ = false;
+    else
+        hideAddressBar();
+}
+
+void Lumora::textEdited()
+{
+    // A running load keeps its stop button.
+    if (activeView_ && activeView_->buttonState() != WebView::StopState)
+        enableGoButton();
 }
 
 void Lumora::setActiveTab(WebView* view)
@@ -605,13 +548,10 @@ void Lumora::setActiveTab(WebView* view)
     if (!view)
         return;
     WebView* old = activeView_;
-    if (old) {
-        wireView(old, false);
-        if (old != view) {
-            old->hide();
-            old->setActive(false);
-            old->setEnabled(false);
-        }
+    if (old && old != view) {
+        old->hide();
+        old->setActive(false);
+        old->setEnabled(false);
     }
     activeView_ = view;
     view->setEnabled(true);
@@ -623,21 +563,9 @@ void Lumora::setActiveTab(WebView* view)
     // The load state is the shown tab's: a closed or hidden tab's load must not leave the stop
     // button up over an idle page.
     loading_ = view->isLoadStarted();
-    wireView(view, true);
-    disconnect(view, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar);
-    connect(view, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished,
-            Qt::UniqueConnection);
+    firstLoadSinceShown_ = true;
     if (zoomSlider_)
         zoomSlider_->setZoomValue(int(view->zoomFactor() * 100));
-}
-
-void Lumora::newTabLoadFinished()
-{
-    if (!activeView_)
-        return;
-    disconnect(activeView_, &QGraphicsWebView::loadFinished, this, &Lumora::newTabLoadFinished);
-    connect(activeView_, &QGraphicsWebView::loadFinished, this, &Lumora::hideAddressBar,
-            Qt::UniqueConnection);
 }
 
 void Lumora::newTabPushed()
@@ -654,7 +582,6 @@ void Lumora::closeTabPushed()
     if (webMain_->subWindowList().size() <= 1 || !activeView_)
         return;
     WebView* closing = activeView_;
-    wireView(closing, false);
     activeView_ = nullptr;
     upperBar_->removeTab(closing);
     setActiveTab(webMain_->removeSubWindow(closing));
@@ -684,7 +611,7 @@ void Lumora::goToHomePage()
         if (blank.open(QIODevice::ReadOnly))
             activeView_->setHtml(QString::fromUtf8(blank.readAll()));
         else
-            qCDebug(lcMain) << "Lumora::goToHomePage: cannot open the blank page";
+            qCDebug(lcApp) << "Lumora::goToHomePage: cannot open the blank page";
     } else if (start == QLatin1String("help")) {
         activeView_->loadUrl(QUrl(QStringLiteral("help")));
     } else {
@@ -812,7 +739,7 @@ void Lumora::checkIfXmlRss()
 void Lumora::feedDetected()
 {
     // The RSS dialog takes the feed from here once it exists.
-    qCDebug(lcMain) << "Lumora::checkIfXmlRss: RSS document at" << activeView_->url().toString();
+    qCDebug(lcApp) << "Lumora::checkIfXmlRss: RSS document at" << activeView_->url().toString();
 }
 
 // Zoom, in percent of the page's natural size.
@@ -844,7 +771,7 @@ void Lumora::placeZoomSlider()
                              height);
 }
 
-void Lumora::createVerticalShowButton(WebView* firstView)
+void Lumora::createVerticalShowButton()
 {
     verticalShowButton_ = new UIButton(QStringLiteral(":/buttons/data/png/showvbutton.png"),
                                        QString(), QString(), this);
@@ -853,7 +780,10 @@ void Lumora::createVerticalShowButton(WebView* firstView)
     placeShowButtons();
     graphicsScene_->addItem(verticalShowButton_);
     connect(verticalShowButton_, &UIButton::clicked, zoomSlider_, &ZoomSlider::animationShow);
-    connect(verticalShowButton_, &UIButton::clicked, firstView, &WebView::hideContextMenu);
+    connect(verticalShowButton_, &UIButton::clicked, this, [this] {
+        if (activeView_)
+            activeView_->hideContextMenu();
+    });
     connect(verticalShowButton_, &UIButton::clicked, verticalShowButton_, &UIButton::visibilityOff);
 }
 

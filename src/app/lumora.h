@@ -1,6 +1,8 @@
 #ifndef LUMORA_H
 #define LUMORA_H
 
+#include "browser/viewhost.h"
+
 #include <QGraphicsWidget>
 #include <QPointer>
 #include <QString>
@@ -10,6 +12,7 @@
 class QGraphicsProxyWidget;
 #include <QGraphicsScene>
 #include <QGraphicsView>
+class QNetworkAccessManager;
 class QSettings;
 class AddBookmarkDialog;
 class BookmarksDialog;
@@ -26,7 +29,7 @@ class ZoomSlider;
 
 // The one top-level controller: owns the scene, the full-screen view and every long-lived object,
 // and wires their signals together.
-class Lumora : public QGraphicsWidget {
+class Lumora : public QGraphicsWidget, public ViewHost {
     Q_OBJECT
 public:
     explicit Lumora(QGraphicsItem* parent = nullptr);
@@ -38,7 +41,7 @@ public:
     // File name of the long-lived settings object, or "settings.ini" while it does not exist.
     static QString settingsFileName();
 
-    QString helpHtml() const { return helpHtml_; }
+    QString helpHtml() const;
     QGraphicsScene* scene() const { return graphicsScene_; }
     QGraphicsView* view() const { return graphicsView_; }
     QSettings* settings() const { return settings_; }
@@ -64,12 +67,21 @@ public:
     // That manager's cookie jar.
     static CookieJar* cookieJar();
 
-    WebView* activeView() const;
     WebMain* webMain() const { return webMain_; }
     // Shows the help page in view and writes it to the help file, then loads that file.
     void writeHelpPage(WebView* view);
 
-    bool isAddressBarShown() const;
+    // What the page views ask of their window.
+    QNetworkAccessManager* accessManager() override;
+    bool isShowButtonShown() const override;
+    void clickShowButton() override;
+    bool isAddressBarShown() const override;
+    WebView* activeView() const override;
+    void activateTab(WebView* view) override { setActiveTab(view); }
+    void showHelp(WebView* view) override { writeHelpPage(view); }
+    void showSettings() override { settingsButtonPushed(); }
+    void setFullScreen(bool fullScreen) override;
+    void setPrivateBrowsing(bool state) override { privateBrowsing(state); }
 
     // Built on first use, embedded in the scene and kept until exit.
     BookmarksDialog* bookmarksDialog();
@@ -99,10 +111,6 @@ public slots:
     void checkIfXmlRss();
     // Placeholder until the settings dialog exists.
     void settingsButtonPushed() { }
-    // The page view's "Full screen" action: 800 x 480 full screen or 800 x 424 windowed.
-    void setFullScreen(bool fullScreen);
-    void clickShowButton();
-    bool isShowButtonShown();
 
 protected:
     bool event(QEvent* event) override;
@@ -110,6 +118,9 @@ protected:
 private slots:
     void loadStarted();
     void loadFinished();
+    // The shown tab finished a load: the chrome follows it.
+    void activeLoadFinished();
+    void textEdited();
     void showStopOrReloadButton();
     void goToHomePage();
     void showAddressBar();
@@ -117,25 +128,24 @@ private slots:
     void hideAllControls();
     void setZoomLevel(int value);
     void zoomingTo(int value);
-    void newTabLoadFinished();
     void pageChanged();
 
 private:
     // Hides the controls, runs a dialog's modal exec and brings the controls back.
     int runDialog(const std::function<int()>& exec);
     WebView* newPageView();
-    void wireView(WebView* view, bool on);
+    // Connects the chrome to the workspace, which relays whichever tab is shown.
+    void wireWorkspace();
     // A page turned out to be an RSS document.
     void feedDetected();
     void createZoomSlider();
-    void createVerticalShowButton(WebView* firstView);
+    void createVerticalShowButton();
     void placeZoomSlider();
 
     void createButtonBar();
     void createShowButton();
     void placeShowButtons();
 
-    void buildHelpHtml();
     void openSettings();
     void relayout();
 
@@ -145,7 +155,6 @@ private:
     QPointer<WebView> activeView_;
     WebMain* webMain_ = nullptr;
     // The RSS reader and the certificate store join here with their subsystems.
-    QString helpHtml_;
     UpperBar* upperBar_ = nullptr;
     History* history_ = nullptr;
     ButtonBar* mainButtons_ = nullptr;
@@ -164,6 +173,8 @@ private:
     QGraphicsProxyWidget* settingsDialogProxy_ = nullptr;
     QGraphicsProxyWidget* rssDialogProxy_ = nullptr;
     bool loading_ = false;
+    // The first load a tab finishes after it was shown leaves the address bar up.
+    bool firstLoadSinceShown_ = false;
     bool portrait_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "browser/webmain.h"
 
+#include "browser/browserlog.h"
 #include "browser/webview.h"
 
 #include <QGraphicsScene>
@@ -10,9 +11,8 @@
 #include <QScroller>
 #include <QStyleHints>
 #include <QWebFrame>
+#include <QWebHistory>
 #include <QWebPage>
-
-Q_LOGGING_CATEGORY(lcWorkspace, "lumora.browser")
 
 // Page layout sizes: the screen in landscape and in portrait.
 static const QSize landscapeLayout(800, 480);
@@ -27,7 +27,7 @@ WebMain::WebMain(QGraphicsItem* parent) : QGraphicsWidget(parent)
     pressHoldTimer_.setSingleShot(true);
     pressHoldTimer_.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(&pressHoldTimer_, &QTimer::timeout, this, &WebMain::pressHeld);
-    qCDebug(lcWorkspace) << "WebMain::WebMain() Mode:" << mode();
+    qCDebug(lcBrowser) << "WebMain::WebMain() Mode:" << mode();
 }
 
 WebMain::~WebMain()
@@ -38,11 +38,11 @@ WebMain::~WebMain()
 WebView* WebMain::addSubWindow(WebView* view)
 {
     if (!view) {
-        qCDebug(lcWorkspace) << "WebMain::addSubWindow: null pointer to window";
+        qCDebug(lcBrowser) << "WebMain::addSubWindow: null pointer to window";
         return view;
     }
     if (windows_.contains(view)) {
-        qCDebug(lcWorkspace) << "WebMain::addSubWindow: window is already added";
+        qCDebug(lcBrowser) << "WebMain::addSubWindow: window is already added";
         return view;
     }
     view->setParent(this);
@@ -75,11 +75,11 @@ void WebMain::setActiveSubWindow(WebView* window)
         return;
     }
     if (windows_.isEmpty()) {
-        qCDebug(lcWorkspace) << "WebMain::setActiveSubWindow: workspace is empty";
+        qCDebug(lcBrowser) << "WebMain::setActiveSubWindow: workspace is empty";
         return;
     }
     if (!windows_.contains(window)) {
-        qCDebug(lcWorkspace) << "WebMain::setActiveSubWindow: window is not inside workspace";
+        qCDebug(lcBrowser) << "WebMain::setActiveSubWindow: window is not inside workspace";
         return;
     }
 
@@ -95,6 +95,9 @@ void WebMain::setActiveSubWindow(WebView* window)
     connectView(window);
     applyOrientation();
     emit subWindowActivated(active_);
+    // The back and forward buttons follow the tab now shown.
+    emit historyCanGoBack(window->history()->canGoBack());
+    emit historyCanGoForward(window->history()->canGoForward());
 }
 
 void WebMain::connectView(WebView* view)
@@ -108,6 +111,47 @@ void WebMain::connectView(WebView* view)
             static_cast<void (WebMain::*)(QPoint)>(&WebMain::setScrollPosition),
             Qt::UniqueConnection);
     connectFrame();
+
+    // After the workspace's own handling, so the chrome sees the view already resized.
+    connect(view, &QGraphicsWebView::urlChanged, this, &WebMain::urlChanged, Qt::UniqueConnection);
+    connect(view, &QGraphicsWebView::loadStarted, this, &WebMain::loadStarted,
+            Qt::UniqueConnection);
+    connect(view, &QGraphicsWebView::loadProgress, this, &WebMain::loadProgress,
+            Qt::UniqueConnection);
+    connect(view, &QGraphicsWebView::loadFinished, this, &WebMain::loadFinished,
+            Qt::UniqueConnection);
+    connect(view, &WebView::historyCanGoBack, this, &WebMain::historyCanGoBack,
+            Qt::UniqueConnection);
+    connect(view, &WebView::historyCanGoForward, this, &WebMain::historyCanGoForward,
+            Qt::UniqueConnection);
+    connect(view, &WebView::pageChanged, this, &WebMain::pageChanged, Qt::UniqueConnection);
+    connect(view, &WebView::mouseDown, this, &WebMain::mouseDown, Qt::UniqueConnection);
+    connect(view, &WebView::closeTabSelected, this, &WebMain::closeTabSelected,
+            Qt::UniqueConnection);
+}
+
+void WebMain::back()
+{
+    if (active_)
+        active_->back();
+}
+
+void WebMain::forward()
+{
+    if (active_)
+        active_->forward();
+}
+
+void WebMain::reload()
+{
+    if (active_)
+        active_->reload();
+}
+
+void WebMain::stop()
+{
+    if (active_)
+        active_->stop();
 }
 
 void WebMain::disconnectView(WebView* view)
@@ -130,13 +174,13 @@ void WebMain::connectFrame()
 
 WebView* WebMain::removeSubWindow(WebView* view)
 {
-    qCDebug(lcWorkspace) << "WebMain::removeSubWindow";
+    qCDebug(lcBrowser) << "WebMain::removeSubWindow";
     if (!view) {
-        qCDebug(lcWorkspace) << "WebMain::removeSubWindow: null pointer to WebView window";
+        qCDebug(lcBrowser) << "WebMain::removeSubWindow: null pointer to WebView window";
         return view;
     }
     if (!windows_.contains(view)) {
-        qCDebug(lcWorkspace) << "WebMain::removeSubWindow: WebView window does not exist";
+        qCDebug(lcBrowser) << "WebMain::removeSubWindow: WebView window does not exist";
         return view;
     }
     if (view == active_) {
@@ -149,7 +193,7 @@ WebView* WebMain::removeSubWindow(WebView* view)
     view->setParentItem(nullptr);
     view->setParent(nullptr);
     delete view;
-    qCDebug(lcWorkspace) << "Activate";
+    qCDebug(lcBrowser) << "Activate";
     const QList<WebView*> views = subWindowList();
     return views.isEmpty() ? nullptr : views.last();
 }
@@ -184,13 +228,13 @@ void WebMain::applyOrientation()
 
 void WebMain::resizeWebViewToFrame()
 {
-    qCDebug(lcWorkspace) << "WebMain::resizeWebViewToFrame()";
+    qCDebug(lcBrowser) << "WebMain::resizeWebViewToFrame()";
     if (!active_) {
-        qCDebug(lcWorkspace) << "WebMain::resizeWebViewToFrame() cast to QGraphicsWebView failed";
+        qCDebug(lcBrowser) << "WebMain::resizeWebViewToFrame() cast to QGraphicsWebView failed";
         return;
     }
     if (!active_->page() || !active_->page()->mainFrame()) {
-        qCDebug(lcWorkspace) << "WebMain::resizeWebViewToFrame() no page or frame";
+        qCDebug(lcBrowser) << "WebMain::resizeWebViewToFrame() no page or frame";
         return;
     }
     const QSize contents = active_->page()->mainFrame()->contentsSize();
@@ -223,7 +267,7 @@ void WebMain::resetScrollPosition()
 
 void WebMain::setScrollPosition(QPoint pos)
 {
-    qCDebug(lcWorkspace) << "set scroll position";
+    qCDebug(lcBrowser) << "set scroll position";
     if (!active_)
         return;
     stopScrolling();

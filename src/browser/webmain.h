@@ -41,8 +41,24 @@ public:
 signals:
     void subWindowActivated(WebView* window);
 
+    // The shown tab's own signals, relayed: only the shown tab drives the chrome.
+    void urlChanged(const QUrl& url);
+    void loadStarted();
+    void loadProgress(int progress);
+    void loadFinished(bool ok);
+    void historyCanGoBack(bool canGo);
+    void historyCanGoForward(bool canGo);
+    void pageChanged();
+    void mouseDown();
+    void closeTabSelected();
+
 public slots:
     void setActiveSubWindow(WebView* window);
+    // Navigation of the shown tab.
+    void back();
+    void forward();
+    void reload();
+    void stop();
     void closeAllSubWindows();
     void resizeWebViewToFrame();
     // Shows the document from pos (document coordinates), as far as the document allows.

@@ -1,7 +1,7 @@
 #include "browser/webpage.h"
 
-#include "app/lumora.h"
 #include "app/paths.h"
+#include "browser/browserlog.h"
 #include "passwords/passwordmanager.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messagebox.h"
@@ -17,8 +17,6 @@
 #include <QNetworkRequest>
 #include <QTextDocument>
 #include <QWebFrame>
-
-Q_LOGGING_CATEGORY(lcPage, "lumora.browser")
 
 // A dialog asked for this soon after the last one closed counts as a repeat; after this many
 // repeats in a row the page gets no more dialogs until it loads again, so a script that asks in a
@@ -38,10 +36,12 @@ static QString dialogText(const QString& message, int limit)
     return Qt::convertFromPlainText(text);
 }
 
-WebPage::WebPage(QObject* parent) : QWebPage(parent)
+WebPage::WebPage(QObject* parent, QNetworkAccessManager* manager) : QWebPage(parent)
 {
-    networkAccessManager_ = Lumora::networkAccessManager();
-    setNetworkAccessManager(networkAccessManager_);
+    // Without a manager of the window's, the engine's own serves the page.
+    if (manager)
+        setNetworkAccessManager(manager);
+    networkAccessManager_ = qobject_cast<PasswordManager*>(manager);
     connect(this, &QWebPage::loadStarted, this, [this] {
         dialogsBlocked_ = false;
         quickDialogs_ = 0;
@@ -51,18 +51,15 @@ WebPage::WebPage(QObject* parent) : QWebPage(parent)
 
 QGraphicsScene* WebPage::dialogScene() const
 {
-    if (auto* view = qobject_cast<QGraphicsWebView*>(parent())) {
-        if (view->scene())
-            return view->scene();
-    }
-    Lumora* window = Lumora::instance();
-    return window ? window->scene() : nullptr;
+    if (auto* view = qobject_cast<QGraphicsWebView*>(parent()))
+        return view->scene();
+    return scene_;
 }
 
 bool WebPage::mayOpenDialog()
 {
     if (openDialogs > 0 || !dialogScene()) {
-        qCDebug(lcPage) << "WebPage: script dialog not shown, another one is open or no scene";
+        qCDebug(lcBrowser) << "WebPage: script dialog not shown, another one is open or no scene";
         return false;
     }
     if (dialogsBlocked_)
@@ -72,7 +69,7 @@ bool WebPage::mayOpenDialog()
     else
         quickDialogs_ = 0;
     if (quickDialogs_ > maximumQuickRepeats) {
-        qCDebug(lcPage)
+        qCDebug(lcBrowser)
             << "WebPage: page keeps opening script dialogs, no more until it loads again";
         dialogsBlocked_ = true;
         return false;
@@ -222,7 +219,8 @@ bool WebPage::extension(Extension extension, const ExtensionOption* option, Exte
         return false;
 
     const QString heading = failureHeading(error);
-    qCDebug(lcPage) << "WebPage::extension: load failed" << error->url.toDisplayString() << heading;
+    qCDebug(lcBrowser) << "WebPage::extension: load failed" << error->url.toDisplayString()
+                       << heading;
     auto* page = static_cast<ErrorPageExtensionReturn*>(output);
     page->baseUrl = error->url;
     page->contentType = QStringLiteral("text/html");

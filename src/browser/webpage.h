@@ -2,10 +2,12 @@
 #define WEBPAGE_H
 
 #include <QElapsedTimer>
+#include <QGraphicsScene>
 #include <QPointer>
 #include <QWebPage>
 
 class PasswordManager;
+class QNetworkAccessManager;
 class QGraphicsScene;
 
 // The page behind every page view: all traffic goes through the one password manager, the
@@ -14,11 +16,16 @@ class QGraphicsScene;
 class WebPage : public QWebPage {
     Q_OBJECT
 public:
-    explicit WebPage(QObject* parent = nullptr);
+    // manager: the window's network access manager; with a password manager, submitted forms
+    // are handed to it.
+    explicit WebPage(QObject* parent = nullptr, QNetworkAccessManager* manager = nullptr);
 
     bool extension(Extension extension, const ExtensionOption* option = nullptr,
                    ExtensionReturn* output = nullptr) override;
     bool supportsExtension(Extension extension) const override;
+
+    // Where script dialogs open while the page has no view as parent (a view's block page).
+    void setDialogScene(QGraphicsScene* scene) { scene_ = scene; }
 
     // The error page for a failed load of url, as shown in the frame.
     static QString errorPageHtml(const QUrl& url, const QString& heading);
@@ -44,6 +51,7 @@ private:
     int quickDialogs_ = 0;
     bool dialogsBlocked_ = false;
     QPointer<PasswordManager> networkAccessManager_;
+    QPointer<QGraphicsScene> scene_;
 };
 
 #endif

@@ -1,7 +1,7 @@
 #include "browser/webview.h"
 
-#include "app/lumora.h"
-#include "app/paths.h"
+#include "app/helppage.h"
+#include "browser/browserlog.h"
 #include "browser/thumbnail.h"
 #include "browser/webpage.h"
 
@@ -22,7 +22,7 @@
 #include <QWebHistory>
 #include <QWebHitTestResult>
 
-Q_LOGGING_CATEGORY(lcView, "lumora.browser")
+Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser")
 
 // A press this soon after a release is taken for a bounce of the finger, not a new tap.
 static const int minimumReleaseToPressMs = 250;
@@ -42,10 +42,10 @@ static void turnOffScrollBars(QWebPage* page)
     page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
 }
 
-WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent)
-    : QGraphicsWebView(parent), scene_(scene)
+WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent, ViewHost* host)
+    : QGraphicsWebView(parent), scene_(scene), host_(host)
 {
-    setPage(new WebPage(this));
+    setPage(new WebPage(this, host ? host->accessManager() : nullptr));
 
     connect(this, &QGraphicsWebView::urlChanged, this, &WebView::emitHistoryStatus);
     connect(this, &QGraphicsWebView::loadFinished, this, &WebView::pageLoadFinished);
@@ -85,12 +85,12 @@ WebView::~WebView()
 
 void WebView::createActions()
 {
-    Lumora* window = Lumora::instance();
-
     settingsAction_ = new QAction(pngIcon(":/buttons/data/png/icon_settings_settings.png"),
                                   tr("Settings"), this);
-    if (window)
-        connect(settingsAction_, &QAction::triggered, window, &Lumora::settingsButtonPushed);
+    connect(settingsAction_, &QAction::triggered, this, [this] {
+        if (host_)
+            host_->showSettings();
+    });
 
     textModeAction_ = new QAction(pngIcon(":/buttons/data/png/icon_settings_textmode.png"),
                                   tr("Text selection mode"), this);
@@ -111,18 +111,19 @@ void WebView::createActions()
 
     privateBrowsingAction_ = new QAction(tr("Private browsing"), this);
     privateBrowsingAction_->setCheckable(true);
-    privateBrowsingAction_->setChecked(false);
+    privateBrowsingAction_->setChecked(
+        QWebSettings::globalSettings()->testAttribute(QWebSettings::PrivateBrowsingEnabled));
     connect(privateBrowsingAction_, &QAction::toggled, this, &WebView::privateBrowsingState);
-    if (window) {
-        privateBrowsingAction_->setChecked(
-            QWebSettings::globalSettings()->testAttribute(QWebSettings::PrivateBrowsingEnabled));
-        connect(this, &WebView::privateBrowsingState, window, &Lumora::privateBrowsing);
-        // Every tab's entry shows the one browser-wide state.
-        connect(window, &Lumora::privateBrowsingMode, privateBrowsingAction_, [this](bool state) {
-            const QSignalBlocker blocker(privateBrowsingAction_);
-            privateBrowsingAction_->setChecked(state);
-        });
-    }
+    connect(this, &WebView::privateBrowsingState, this, [this](bool state) {
+        if (host_)
+            host_->setPrivateBrowsing(state);
+    });
+}
+
+void WebView::showPrivateBrowsing(bool state)
+{
+    const QSignalBlocker blocker(privateBrowsingAction_);
+    privateBrowsingAction_->setChecked(state);
 }
 
 QWebPage* WebView::ownPage() const
@@ -133,8 +134,8 @@ QWebPage* WebView::ownPage() const
 QUrl WebView::guessUrlFromString(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed == QLatin1String("help"))
-        return QUrl(QStringLiteral("help"));
+    if (HelpPage::isHelpAddress(trimmed))
+        return HelpPage::address();
 
     static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z]+\\:.*$"));
     if (scheme.match(trimmed).hasMatch()) {
@@ -188,20 +189,20 @@ void WebView::loadUrl(QUrl url)
 {
     restoreOwnPage();
     const QString text = url.toString().trimmed();
-    if (!text.isEmpty() && text != QLatin1String("help")) {
+    if (!text.isEmpty() && !HelpPage::isHelpAddress(text)) {
         load(guessUrlFromString(text));
-    } else if (Lumora* window = Lumora::instance()) {
+    } else if (host_) {
         // Writing the help file each time keeps it present even if the data directory was cleared.
-        window->writeHelpPage(this);
+        host_->showHelp(this);
     } else {
-        load(QUrl::fromLocalFile(Paths::helpPageFile()));
+        load(HelpPage::fileUrl());
     }
     setFocus();
 }
 
 void WebView::loadHelp()
 {
-    loadUrl(QUrl(QStringLiteral("help")));
+    loadUrl(HelpPage::address());
 }
 
 void WebView::reload()
@@ -264,38 +265,28 @@ void WebView::scrollToAnchor(const QString& name)
     emit ChangeScrollPosition(QPoint(0, anchor.geometry().top()));
 }
 
-void WebView::enableGoButton()
-{
-    if (buttonState_ == StopState)
-        return;
-    if (Lumora* window = Lumora::instance())
-        window->enableGoButton();
-}
-
 void WebView::thumbNailClicked()
 {
-    Lumora* window = Lumora::instance();
-    if (!window || !window->activeView()) {
-        qCDebug(lcView) << "WebView::thumbNailClicked: no active view";
+    if (!host_ || !host_->activeView()) {
+        qCDebug(lcBrowser) << "WebView::thumbNailClicked: no active view";
         return;
     }
-    if (window->activeView() == this) {
+    if (host_->activeView() == this) {
         emit closeTabSelected();
         return;
     }
-    window->setActiveTab(this);
-    emitHistoryStatus();
+    host_->activateTab(this);
 }
 
 void WebView::toggleFullScreen()
 {
     fullScreen_ = !fullScreen_;
     if (fullScreen_)
-        qCDebug(lcView) << "Changing to full screen";
+        qCDebug(lcBrowser) << "Changing to full screen";
     else
-        qCDebug(lcView) << "Leaving full screen";
-    if (Lumora* window = Lumora::instance())
-        window->setFullScreen(fullScreen_);
+        qCDebug(lcBrowser) << "Leaving full screen";
+    if (host_)
+        host_->setFullScreen(fullScreen_);
     fullScreenAction_->setChecked(fullScreen_);
 }
 
@@ -314,7 +305,7 @@ void WebView::refreshThumbnail()
 
 void WebView::closeApplication()
 {
-    qCDebug(lcView) << "close application";
+    qCDebug(lcBrowser) << "close application";
     QApplication::closeAllWindows();
 }
 
@@ -351,20 +342,19 @@ QWebElement WebView::blockAt(const QPointF& pos) const
 void WebView::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (lastRelease_.isValid() && lastRelease_.elapsed() < minimumReleaseToPressMs) {
-        qCDebug(lcView) << "click rejected by webview as being too fast after release";
+        qCDebug(lcBrowser) << "click rejected by webview as being too fast after release";
         return;
     }
     hideContextMenu();
 
-    Lumora* window = Lumora::instance();
-    if (window && window->isShowButtonShown()) {
+    if (host_ && host_->isShowButtonShown()) {
         const QRect screen = QGuiApplication::primaryScreen()
             ? QGuiApplication::primaryScreen()->geometry()
             : QRect(0, 0, 800, 480);
         const QPoint press = event->screenPos();
         if (qAbs(press.x() - screen.center().x()) <= showButtonReach
             && screen.bottom() - press.y() < showButtonReach)
-            window->clickShowButton();
+            host_->clickShowButton();
     }
 
     if (!savedPage_) {
@@ -381,7 +371,7 @@ void WebView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     update();
     lastRelease_.start();
     if (selectMode_)
-        qCDebug(lcView) << "SELECT MODE ON";
+        qCDebug(lcBrowser) << "SELECT MODE ON";
     emit mouseReleased();
     QGraphicsWebView::mouseReleaseEvent(event);
 }
@@ -413,7 +403,9 @@ void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     if (!blockPage_) {
         // Shows one block enlarged; made on the first zoom only. Its links are followed on the
         // tab's own page, so the tab keeps its history, user agent and password manager.
-        blockPage_ = new WebPage(nullptr);
+        auto* blockPage = new WebPage(nullptr, page()->networkAccessManager());
+        blockPage->setDialogScene(scene_);
+        blockPage_ = blockPage;
         turnOffScrollBars(blockPage_);
         blockPage_->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     }
@@ -447,8 +439,7 @@ void WebView::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, Q
 
 void WebView::keyPressEvent(QKeyEvent* event)
 {
-    Lumora* window = Lumora::instance();
-    const bool addressBarShown = window && window->isAddressBarShown();
+    const bool addressBarShown = host_ && host_->isAddressBarShown();
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
         || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     // In a text field the arrows move the caret.
@@ -474,8 +465,8 @@ void WebView::keyPressEvent(QKeyEvent* event)
             QGraphicsWebView::keyPressEvent(event);
             return;
         }
-        if (window)
-            window->settingsButtonPushed();
+        if (host_)
+            host_->showSettings();
         break;
     default:
         QGraphicsWebView::keyPressEvent(event);

@@ -2,6 +2,7 @@
 #define WEBVIEW_H
 
 #include "browser/thumbnail.h"
+#include "browser/viewhost.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
@@ -22,7 +23,9 @@ class WebView : public QGraphicsWebView {
 public:
     enum ButtonState { GoState = 0, ReloadState = 1, StopState = 2 };
 
-    WebView(QGraphicsScene* scene, QGraphicsItem* parent = nullptr);
+    // host: the window the view asks for its network access manager, the chrome and the help
+    // page; may be null.
+    WebView(QGraphicsScene* scene, QGraphicsItem* parent = nullptr, ViewHost* host = nullptr);
     ~WebView() override;
 
     // Turns typed text into an address: "help", a scheme, an existing file or a dotted host.
@@ -69,7 +72,8 @@ public slots:
     void loadHelp();
     void arrowMove(int direction);
     void thumbNailClicked();
-    void enableGoButton();
+    // Shows the browser-wide private browsing state in the menu.
+    void showPrivateBrowsing(bool state);
     void toggleFullScreen();
 
 private slots:
@@ -117,6 +121,7 @@ private:
     bool outlineOn_ = false;
     QWebElement outlinedElement_;
     QGraphicsScene* scene_ = nullptr;
+    ViewHost* host_ = nullptr;
     QPointer<QGraphicsProxyWidget> contextMenuProxy_;
     QPointer<QMenu> contextMenu_;
     bool loadStarted_ = false;

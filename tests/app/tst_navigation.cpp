@@ -19,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QTcpServer>
 #include <QWebFrame>
+#include <QWebHistory>
 
 static QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
@@ -314,6 +315,35 @@ private slots:
         QVERIFY(!forward->isEnabled());
         QCOMPARE(forward->pixmap().toImage(),
                  QPixmap(QStringLiteral(":/buttons/data/png/forward_dimmed.png")).toImage());
+
+        // The buttons follow the shown tab through an open, a switch and a close.
+        WebView* first = window->activeView();
+        auto followsShownTab = [&] {
+            QWebHistory* history = window->activeView()->history();
+            return back->isEnabled() == history->canGoBack()
+                && forward->isEnabled() == history->canGoForward();
+        };
+        window->newTabPushed();
+        WebView* second = window->activeView();
+        QVERIFY(first != second);
+        QTRY_VERIFY(!second->isLoadStarted());
+        QVERIFY(followsShownTab());
+        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
+        QVERIFY(load(*window, server_.url(QStringLiteral("/third.html"))));
+        QSignalSpy wentBack(second, &QGraphicsWebView::loadFinished);
+        second->back();
+        QVERIFY(wentBack.wait(10000));
+        QVERIFY(forward->isEnabled());
+        window->setActiveTab(first);
+        QVERIFY(followsShownTab());
+        QVERIFY(!forward->isEnabled());
+        window->setActiveTab(second);
+        QVERIFY(forward->isEnabled());
+        window->closeTabPushed();
+        QCOMPARE(window->activeView(), first);
+        QVERIFY(followsShownTab());
+        QVERIFY(back->isEnabled());
+        QVERIFY(!forward->isEnabled());
     }
 
     void zoomSliderPreviewsThenSets()

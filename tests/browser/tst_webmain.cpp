@@ -94,8 +94,8 @@ private slots:
     void closingTheMiddleTabActivatesTheLastAdded()
     {
         WebView* first = view();
-        auto* second = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
-        auto* third = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+        auto* second = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
+        auto* third = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
         QCOMPARE(workspace()->subWindowList(), QList<WebView*>() << first << second << third);
         // Adding twice or adding nothing changes nothing.
         QCOMPARE(workspace()->addSubWindow(second), second);
@@ -119,7 +119,7 @@ private slots:
     {
         loadPage(QStringLiteral("/tall"));
         WebView* shown = view();
-        auto* other = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+        auto* other = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
         window_->setActiveTab(other);
         window_->setActiveTab(shown);
         workspace()->setScrollPosition(QPoint(0, 900));
@@ -267,7 +267,7 @@ private slots:
         // A tab opened while the screen is turned.
         if (orientation == 0) {
             window_->rotate(0);
-            auto* tab = workspace()->addSubWindow(new WebView(window_->scene(), workspace()));
+            auto* tab = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
             window_->setActiveTab(tab);
         }
         // A page as high as the screen plus a bit: the view grows to it, the page must not grow

@@ -4,6 +4,7 @@
 #include "browser/webpage.h"
 #include "browsertest.h"
 #include "localhttpserver.h"
+#include "stubviewhost.h"
 #include "passwords/passwordmanager.h"
 
 #include <QNetworkReply>
@@ -33,7 +34,8 @@ private slots:
         server_.setRoute("/pixel.png", QByteArray(), "image/png");
         server_.setRoute("/inner", "<html><body>inner</body></html>");
 
-        WebView view(nullptr);
+        StubViewHost host(Lumora::networkAccessManager());
+        WebView view(nullptr, nullptr, &host);
         QVERIFY(BrowserTest::loadAndWait(&view, server_.url(QStringLiteral("/ua"))));
         QTRY_COMPARE(server_.requests().size(), 3);
 
@@ -51,7 +53,8 @@ private slots:
         server_.setRoute("/submit", "<html><body>done</body></html>");
 
         PasswordManager* manager = Lumora::networkAccessManager();
-        WebView view(nullptr);
+        StubViewHost host(Lumora::networkAccessManager());
+        WebView view(nullptr, nullptr, &host);
         QSignalSpy finished(&view, &QGraphicsWebView::loadFinished);
         // A page without an address of its own sends no Referer: the link's target is handed over.
         view.setHtml(QStringLiteral("<html><body><a id='go' href='%1'>login</a></body></html>")
@@ -112,7 +115,8 @@ private slots:
             url = server_.url(path);
         }
 
-        WebView view(nullptr);
+        StubViewHost host(Lumora::networkAccessManager());
+        WebView view(nullptr, nullptr, &host);
         view.setHtml(QStringLiteral("<html><body>stale</body></html>"));
         BrowserTest::loadAndWait(&view, url);
         QWebFrame* frame = view.page()->mainFrame();

@@ -89,43 +89,6 @@ private slots:
 
     void cleanup() { window_.reset(); }
 
-    void guessUrlFromString_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QUrl>("url"); // "file:" stands for notes.txt in the working directory
-        QTest::newRow("help") << "help" << QUrl(QStringLiteral("help"));
-        QTest::newRow("scheme") << "http://example.org/a?b=c"
-                                << QUrl(QStringLiteral("http://example.org/a?b=c"));
-        QTest::newRow("other scheme")
-            << "mailto:someone@example.org" << QUrl(QStringLiteral("mailto:someone@example.org"));
-        QTest::newRow("existing file") << "notes.txt" << QUrl(QStringLiteral("file:"));
-        QTest::newRow("dotted host")
-            << "example.org/page" << QUrl(QStringLiteral("http://example.org/page"));
-        QTest::newRow("ftp host") << "FTP.example.org"
-                                  << QUrl(QStringLiteral("ftp://FTP.example.org"));
-        QTest::newRow("ftp not first label")
-            << "www.ftp.example.org" << QUrl(QStringLiteral("http://www.ftp.example.org"));
-        QTest::newRow("single word") << "example" << QUrl();
-        QTest::newRow("empty") << "" << QUrl();
-        QTest::newRow("blanks around")
-            << "  example.org \t" << QUrl(QStringLiteral("http://example.org"));
-    }
-
-    void guessUrlFromString()
-    {
-        QFETCH(QString, text);
-        QFETCH(QUrl, url);
-        QFile file(QStringLiteral("notes.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        if (url == QUrl(QStringLiteral("file:")))
-            url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
-
-        const QUrl guessed = WebView::guessUrlFromString(text);
-        QCOMPARE(guessed, url);
-        QCOMPARE(guessed.isValid(), url.isValid());
-    }
-
     void unguessableAddressShowsHelp()
     {
         loadPage(QStringLiteral("/other"));

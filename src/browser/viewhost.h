@@ -1,0 +1,33 @@
+#ifndef VIEWHOST_H
+#define VIEWHOST_H
+
+class QNetworkAccessManager;
+class WebView;
+
+// What a page view asks of the window it lives in. The main window implements it; a view made
+// without one (tools, tests) simply goes without.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+
+    // The manager every page of the window loads through.
+    virtual QNetworkAccessManager* accessManager() = 0;
+
+    // The round handle at the bottom: whether it is on screen, and pressing it.
+    virtual bool isShowButtonShown() const = 0;
+    virtual void clickShowButton() = 0;
+    // While the address bar is up, the arrow keys belong to its completion list.
+    virtual bool isAddressBarShown() const = 0;
+
+    virtual WebView* activeView() const = 0;
+    // Makes view the shown tab.
+    virtual void activateTab(WebView* view) = 0;
+
+    // Shows the help page in view.
+    virtual void showHelp(WebView* view) = 0;
+    virtual void showSettings() = 0;
+    virtual void setFullScreen(bool fullScreen) = 0;
+    virtual void setPrivateBrowsing(bool state) = 0;
+};
+
+#endif
