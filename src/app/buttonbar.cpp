@@ -1,11 +1,9 @@
 #include "app/buttonbar.h"
 
-#include "app/lumora.h"
 #include "app/uibutton.h"
 
 #include <QGraphicsScene>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QTimeLine>
 
 Q_LOGGING_CATEGORY(lcBar, "lumora.app.buttonbar")
@@ -15,7 +13,8 @@ const int animationMs = 200;
 const int lastFrame = 100;
 } // namespace
 
-ButtonBar::ButtonBar(QGraphicsItem* parent) : QGraphicsWidget(parent)
+ButtonBar::ButtonBar(const Settings& settings, QGraphicsItem* parent)
+    : QGraphicsWidget(parent), settings_(settings)
 {
     timer_ = new QTimeLine(animationMs, this);
     timer_->setObjectName(QStringLiteral("timer_"));
@@ -26,12 +25,6 @@ ButtonBar::ButtonBar(QGraphicsItem* parent) : QGraphicsWidget(parent)
     connect(timer_, &QTimeLine::finished, this, &ButtonBar::animationFinished);
     hide();
     setZValue(5);
-}
-
-bool ButtonBar::animationEnabled()
-{
-    QSettings settings(Lumora::settingsFileName(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("AnimateButtons"), true).toBool();
 }
 
 void ButtonBar::addButton(UIButton* button)

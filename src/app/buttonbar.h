@@ -1,6 +1,8 @@
 #ifndef BUTTONBAR_H
 #define BUTTONBAR_H
 
+#include "settings/settings.h"
+
 #include <QGraphicsWidget>
 #include <QList>
 
@@ -12,7 +14,8 @@ class UIButton;
 class ButtonBar : public QGraphicsWidget {
     Q_OBJECT
 public:
-    explicit ButtonBar(QGraphicsItem* parent = nullptr);
+    // The bar reads its animation switch from settings at each show and hide.
+    explicit ButtonBar(const Settings& settings = Settings(), QGraphicsItem* parent = nullptr);
 
     void addButton(UIButton* button);
     QList<UIButton*> buttons() const { return buttons_; }
@@ -23,8 +26,8 @@ public:
 
     bool isShown() const { return shown_ == 1; }
     QTimeLine* timeLine() const { return timer_; }
-    // The "AnimateButtons" setting, read afresh so a change applies at the next show or hide.
-    static bool animationEnabled();
+    // The animation switch, read afresh so a change applies at the next show or hide.
+    bool animationEnabled() const { return settings_.animateButtons(); }
 
 signals:
     void hideDone();
@@ -43,6 +46,7 @@ private slots:
 private:
     void setButtonScale(qreal scale);
 
+    Settings settings_;
     QList<UIButton*> buttons_;
     QTimeLine* timer_ = nullptr;
     int shown_ = 0;

@@ -16,6 +16,7 @@
 #include "device/orientation.h"
 #include "history/history.h"
 #include "passwords/passwordmanager.h"
+#include "settings/settings.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
 
 void Lumora::createButtonBar()
 {
-    mainButtons_ = new ButtonBar(this);
+    mainButtons_ = new ButtonBar(Settings(), this);
     mainButtons_->setObjectName(QStringLiteral("mainButtons"));
     mainButtons_->setGeometryToScene(graphicsScene_);
     const QString png = QStringLiteral(":/buttons/data/png/%1.png");
@@ -212,9 +213,7 @@ Lumora* Lumora::instance()
 
 QString Lumora::settingsFileName()
 {
-    if (mainWindow && mainWindow->settings_)
-        return mainWindow->settings_->fileName();
-    return QString::fromLatin1(Paths::settingsFileName);
+    return Settings::fileName();
 }
 
 CookieJar* Lumora::cookieJar()
@@ -282,24 +281,14 @@ void Lumora::privateBrowsing(bool state)
 
 void Lumora::openSettings()
 {
-    settings_
-        = new QSettings(QString::fromLatin1(Paths::settingsFileName), QSettings::IniFormat, this);
+    settings_ = Settings::openLongLived(this);
     settings_->setObjectName(QStringLiteral("settings_"));
-    if (!settings_->contains(QStringLiteral("DefaultZoomingLevel")))
-        settings_->setValue(QStringLiteral("DefaultZoomingLevel"), 1);
-
+    Settings settings(settings_);
+    settings.writeMissingStartKeys();
     QWebSettings* web = QWebSettings::globalSettings();
-    web->setAttribute(QWebSettings::JavascriptEnabled,
-                      settings_->value(QStringLiteral("JavaScript"), 1).toBool());
-    web->setAttribute(QWebSettings::PluginsEnabled,
-                      settings_->value(QStringLiteral("WebPlugin"), 1).toBool());
-    web->setAttribute(QWebSettings::AutoLoadImages,
-                      settings_->value(QStringLiteral("AutoLoadImages"), 1).toBool());
-
-    if (!settings_->contains(QStringLiteral("savePasswords")))
-        settings_->setValue(QStringLiteral("savePasswords"), false);
-    if (!settings_->contains(QStringLiteral("useMasterPassword")))
-        settings_->setValue(QStringLiteral("useMasterPassword"), false);
+    web->setAttribute(QWebSettings::JavascriptEnabled, settings.javaScript());
+    web->setAttribute(QWebSettings::PluginsEnabled, settings.webPlugin());
+    web->setAttribute(QWebSettings::AutoLoadImages, settings.autoLoadImages());
     settings_->sync();
     // The browser runs on with its defaults; say why changed settings will not last.
     if (settings_->status() != QSettings::NoError)
@@ -310,7 +299,7 @@ void Lumora::openSettings()
 
 void Lumora::rotate(int orient)
 {
-    if (!settings_->value(QStringLiteral("automaticOrientation"), 1).toBool()) {
+    if (!Settings(settings_).automaticOrientation()) {
         qCDebug(lcApp) << "automaticOrientation disabled";
         return;
     }

@@ -2,18 +2,17 @@
 
 #include "app/paths.h"
 #include "cookies/cookiestorage.h"
+#include "settings/settings.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <QSettings>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCookies)
 
 CookieJar::CookieJar(QObject* parent) : QNetworkCookieJar(parent)
 {
     storage_ = new CookieStorage(Paths::dataDirectory());
-    QSettings settings(QString::fromLatin1(Paths::settingsFileName), QSettings::IniFormat);
-    enabled_ = settings.value(QStringLiteral("Cookies"), 1).toBool();
+    enabled_ = Settings().cookies();
 
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(saveDelayMs);
