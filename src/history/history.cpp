@@ -3,11 +3,7 @@
 #include "app/paths.h"
 
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
@@ -15,20 +11,18 @@ Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
 // The file keeps the layout older versions wrote: Qt 4 streams, a QDate as a quint32 Julian day.
 static constexpr QDataStream::Version fileStreamVersion = QDataStream::Qt_4_6;
 
-History::History(QObject* parent) : QWebHistoryInterface(parent), fileName_(Paths::historyFile())
+History::History(QObject* parent)
+    : QWebHistoryInterface(parent), saver_(Paths::historyFile(), [this] { return snapshot(); })
 {
-    saveTimer_.setSingleShot(true);
-    saveTimer_.setInterval(saveDelayMs);
-    connect(&saveTimer_, &QTimer::timeout, this, &History::saveInBackground);
+    saver_.setDelays(saveDelayMs, longestSaveDelayMs);
+    // A long history takes a while to write; the interface should not wait for it.
+    saver_.setWritesInBackground(true);
     QWebHistoryInterface::setDefaultInterface(this);
 }
 
 History::~History()
 {
-    saveTimer_.stop();
-    finishPendingSave();
-    if (changes_ != savedChanges_)
-        save();
+    saver_.saveIfChanged();
 }
 
 void History::addHistoryEntry(const QString& url)
@@ -36,10 +30,8 @@ void History::addHistoryEntry(const QString& url)
     qCDebug(lcHistory) << "History::addHistoryEntry";
     const int before = items_.size();
     addItem(HistoryItem(url, QDateTime::currentDateTime()));
-    if (items_.size() != before) {
-        ++changes_;
-        scheduleSave();
-    }
+    if (items_.size() != before)
+        saver_.markChanged();
 }
 
 bool History::historyContains(const QString& url) const
@@ -73,30 +65,13 @@ void History::addItem(const HistoryItem& item)
 
 void History::load()
 {
-    QFile file(fileName_);
-    if (!file.exists()) {
-        fileState_ = FileState::Loaded;
+    QByteArray bytes;
+    if (!saver_.read(&bytes))
         return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Left alone: writing our few visits over it would lose everything it holds.
-        qCDebug(lcHistory) << "History::load: cannot read" << fileName_ << file.errorString();
-        fileState_ = FileState::Unreadable;
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        // Too large to hold in memory (past 2 GiB) or a read error: not an empty history.
-        qCDebug(lcHistory) << "History::load: cannot read" << fileName_ << file.size() << "bytes";
-        fileState_ = FileState::Unreadable;
-        return;
-    }
-    file.close();
     // Sized once from the file: a record with a typical address takes 60 bytes or more.
     const int expected = int(qMin<qint64>(bytes.size() / 60, 10000000));
     items_.reserve(items_.size() + expected);
     visitDays_.reserve(visitDays_.size() + expected);
-    fileState_ = FileState::Loaded;
 
     QDataStream in(bytes);
     in.setVersion(fileStreamVersion);
@@ -105,14 +80,11 @@ void History::load()
         HistoryItem item;
         in >> item.title >> item.url >> item.dateTime;
         if (in.status() != QDataStream::Ok || !item.dateTime.isValid()) {
-            // Keep what was read; set the unreadable bytes aside before the next save replaces
-            // the file, so nothing of the user's is thrown away unseen.
+            // Keep what was read; the unreadable bytes are set aside before the next save
+            // replaces the file, so nothing of the user's is thrown away unseen.
             qCDebug(lcHistory) << "History::load: damaged history file after" << records
                                << "records";
-            const QString aside = fileName_ + QStringLiteral(".damaged");
-            QFile::remove(aside);
-            if (!QFile::copy(fileName_, aside))
-                qCDebug(lcHistory) << "History::load: cannot keep a copy in" << aside;
+            saver_.keepDamaged(bytes);
             break;
         }
         addItem(item);
@@ -120,73 +92,16 @@ void History::load()
     }
 }
 
-bool History::mayReplaceFile() const
+DelayedSaver::Writer History::snapshot() const
 {
-    if (fileState_ != FileState::Loaded && QFile::exists(fileName_)) {
-        qCDebug(lcHistory) << "History::save: not replacing a history file that was not read";
-        return false;
-    }
-    return true;
-}
-
-bool History::writeFile(const QString& fileName, const QList<HistoryItem>& items)
-{
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCDebug(lcHistory) << "History::save: cannot write" << fileName << file.errorString();
-        return false;
-    }
-    QDataStream out(&file);
-    out.setVersion(fileStreamVersion);
-    for (const HistoryItem& item : items)
-        out << item.title << item.url << item.dateTime;
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        qCDebug(lcHistory) << "History::save: writing" << fileName << "failed"
-                           << file.errorString();
-        return false;
-    }
-    return true;
-}
-
-void History::finishPendingSave()
-{
-    // A file we wrote holds exactly what was in memory, so later saves may replace it.
-    if (pendingSave_.valid() && pendingSave_.get()) {
-        fileState_ = FileState::Loaded;
-        savedChanges_ = pendingChanges_;
-    }
-}
-
-bool History::save()
-{
-    saveTimer_.stop();
-    finishPendingSave();
-    if (!mayReplaceFile())
-        return false;
-    if (!writeFile(fileName_, items_))
-        return false;
-    fileState_ = FileState::Loaded;
-    savedChanges_ = changes_;
-    return true;
-}
-
-void History::saveInBackground()
-{
-    finishPendingSave();
-    if (!mayReplaceFile())
-        return;
-    // A long history takes a while to write; the interface should not wait for it. The list is
-    // implicitly shared, so the writer keeps this snapshot while new visits go on.
-    pendingChanges_ = changes_;
-    pendingSave_ = std::async(std::launch::async, &History::writeFile, fileName_, items_);
-}
-
-void History::scheduleSave()
-{
-    // Not restarted by later visits: a steady stream of visits must not postpone the save forever.
-    if (!saveTimer_.isActive())
-        saveTimer_.start();
+    // The list is implicitly shared: the writer keeps this copy while new visits go on.
+    return [items = items_](QIODevice& device) {
+        QDataStream out(&device);
+        out.setVersion(fileStreamVersion);
+        for (const HistoryItem& item : items)
+            out << item.title << item.url << item.dateTime;
+        return out.status() == QDataStream::Ok;
+    };
 }
 
 QStringList History::urls() const
@@ -207,8 +122,8 @@ void History::clear()
 {
     items_.clear();
     visitDays_.clear();
-    ++changes_;
+    saver_.markChanged();
     emit HistoryCleared();
     // Cleared history must not come back after a crash.
-    save();
+    saver_.saveNow();
 }

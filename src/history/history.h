@@ -2,14 +2,12 @@
 #define HISTORY_H
 
 #include "history/historyitem.h"
+#include "storage/delayedsaver.h"
 
 #include <QHash>
 #include <QList>
 #include <QStringList>
-#include <QTimer>
 #include <QWebHistoryInterface>
-
-#include <future>
 
 // The global visit history: the web engine reports visits here and asks it which links were
 // visited; new addresses go to the completer through HistoryChanged. Kept in the history file.
@@ -18,8 +16,10 @@
 class History : public QWebHistoryInterface {
     Q_OBJECT
 public:
-    // How long after a new visit the file is written again, so a crash costs at most this much.
+    // The file is written again this long after the last new visit, and at the latest
+    // longestSaveDelayMs after the first one not yet written: a crash costs at most that much.
     static constexpr int saveDelayMs = 3000;
+    static constexpr int longestSaveDelayMs = 15000;
 
     explicit History(QObject* parent = nullptr);
     ~History() override;
@@ -31,11 +31,11 @@ public:
     void load();
     // Writes the history file atomically, now. False when nothing was written. The saves a few
     // seconds after new visits are written on a worker thread.
-    bool save();
+    bool save() { return saver_.saveNow(); }
 
     QStringList urls() const;
     QList<HistoryItem> items() const;
-    QString fileName() const { return fileName_; }
+    QString fileName() const { return saver_.fileName(); }
 
 signals:
     void HistoryChanged(const QString& newItem);
@@ -45,30 +45,17 @@ public slots:
     void clear();
 
 private:
-    // The state of the file as load() left it; only a file we read (or none) may be replaced.
-    enum class FileState { NotLoaded, Loaded, Unreadable };
-
     void addItem(const HistoryItem& item);
-    void scheduleSave();
-    bool mayReplaceFile() const;
-    void saveInBackground();
-    // Waits for a save running in the background, if any.
-    void finishPendingSave();
-    static bool writeFile(const QString& fileName, const QList<HistoryItem>& items);
+    // A writer over a copy of the list, run on a worker thread for the delayed saves.
+    DelayedSaver::Writer snapshot() const;
 
     QList<HistoryItem> items_;
     // Each address with the days (Julian day numbers) it was visited on, one node per day:
     // historyContains and the one-entry-per-day rule are hash look-ups, not walks over the list.
     QMultiHash<QString, qint64> visitDays_;
-    QString fileName_;
-    FileState fileState_ = FileState::NotLoaded;
-    QTimer saveTimer_;
-    std::future<bool> pendingSave_;
-    // Visits counted since start, and how many of them the file holds: exit writes only when
-    // something is new, so a second browser on the same file does not undo the first's visits.
-    quint64 changes_ = 0;
-    quint64 savedChanges_ = 0;
-    quint64 pendingChanges_ = 0;
+    // Only new visits count as changes: exit writes only when something is new, so a second
+    // browser on the same file does not undo the first's visits.
+    DelayedSaver saver_;
 };
 
 #endif

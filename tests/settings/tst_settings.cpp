@@ -1,27 +1,11 @@
 #include "lumoratest.h"
+#include "testfiles.h"
 
 #include "app/lumora.h"
 #include "settings/settings.h"
 
 #include <QFile>
 #include <QSettings>
-
-namespace {
-
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -42,7 +26,7 @@ void TestSettings::firstStartWritesTheseBytes()
     {
         Lumora window;
     }
-    QCOMPARE(readFile(QStringLiteral("settings.ini")),
+    QCOMPARE(TestFiles::read(QStringLiteral("settings.ini")),
              QByteArray("[General]\nDefaultZoomingLevel=1\nsavePasswords=false\n"
                         "useMasterPassword=false\n"));
 }
@@ -88,7 +72,7 @@ void TestSettings::storedForms()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, read);
-    writeFile(QStringLiteral("settings.ini"), "[General]\n" + line + '\n');
+    TestFiles::write(QStringLiteral("settings.ini"), "[General]\n" + line + '\n');
 
     const Settings settings;
     const QString what = read.section(QLatin1Char(' '), 0, 0);
@@ -121,7 +105,7 @@ void TestSettings::everyKeyRoundTrips()
         settings.setUseMasterPassword(true);
         settings.setRotationSensitivity(-2);
     }
-    QCOMPARE(readFile(QStringLiteral("settings.ini")),
+    QCOMPARE(TestFiles::read(QStringLiteral("settings.ini")),
              QByteArray("[General]\nAnimateButtons=false\nAutoLoadImages=false\nCookies=false\n"
                         "DefaultZoomingLevel=@Variant(\\0\\0\\0\\x87?\\xc0\\0\\0)\n"
                         "JavaScript=false\nRotationSensitivity=-2\nWebPlugin=false\n"
