@@ -266,6 +266,8 @@ void UpperBar::showAddressBar()
     if (scene())
         setActive(true);
     setFocus();
+    // Losing the focus when the bar went away dropped the selection; typing replaces the address.
+    addressBar_->selectAll();
     qCDebug(lcUpper) << "UpperBar::showAddressBar() count " << thumbNailPanel_->count();
     if (newTabButton_->isVisible())
         thumbNailPanel_->setVisible(thumbNailPanel_->count() >= 2);

@@ -1,0 +1,120 @@
+#include "addressbar/addressbar.h"
+#include "bookmarks/bookmarksdialog.h"
+#include "browserwindow.h"
+#include "history/history.h"
+#include "localhttpserver.h"
+#include "lumoratest.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QGraphicsProxyWidget>
+#include <QStringListModel>
+#include <QTcpServer>
+
+using namespace BrowserWindow;
+
+// The address line of the real window: what showing it selects, typing during a load, choosing a
+// completion with the keys, and which addresses are offered where.
+class TestAddressLine : public QObject {
+    Q_OBJECT
+
+private:
+    LocalHttpServer server_;
+    // Accepts connections and never answers: a load from it keeps running.
+    QTcpServer silent_;
+
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(server_.port()); }
+    QUrl silentUrl(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(silent_.serverPort()).arg(path));
+    }
+
+    static QStringList completionWords(Lumora& window)
+    {
+        auto* model = qobject_cast<QStringListModel*>(
+            window.upperBar()->addressBar()->completer()->model());
+        return model ? model->stringList() : QStringList();
+    }
+
+    // What the open completion list offers, top to bottom.
+    static QStringList offered(Lumora& window)
+    {
+        QAbstractItemView* list = window.upperBar()->addressBar()->popup();
+        QStringList entries;
+        if (!list->isVisible())
+            return entries;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            entries << list->model()->index(row, 0).data().toString();
+        return entries;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server_.start());
+        QVERIFY(silent_.listen(QHostAddress::LocalHost, 0));
+        // The link covers the top of the page, where a tap follows it.
+        server_.setRoute("/page.html",
+                         "<html><body style='margin:0'><a href='/second.html' "
+                         "style='display:block;height:300px'>on</a></body></html>");
+        server_.setRoute("/second.html", "<html><body>second</body></html>");
+        server_.setRoute("/hanging.html",
+                         "<html><body>hanging<img src='http://127.0.0.1:"
+                             + QByteArray::number(silent_.serverPort())
+                             + "/never.png'></body></html>");
+    }
+
+    void init() { TestEnvironment::current()->reset(); }
+
+    void showingSelectsTheWholeAddress_data()
+    {
+        QTest::addColumn<bool>("throughDialog");
+        QTest::newRow("after following a link") << false;
+        QTest::newRow("after closing the bookmarks dialog") << true;
+    }
+
+    // Typing into the freshly shown line replaces the address instead of adding to it.
+    void showingSelectsTheWholeAddress()
+    {
+        QFETCH(bool, throughDialog);
+        auto window = open();
+        UpperBar* bar = window->upperBar();
+        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
+        if (throughDialog) {
+            QVERIFY(showControls(*window));
+            QTRY_VERIFY(window->buttonBar()->isShown());
+            QWidget* dialog = window->bookmarksDialog();
+            QTimer::singleShot(0, dialog, [&] {
+                QTRY_VERIFY(dialog->isVisible());
+                auto* close = dialog->findChild<QWidget*>(QStringLiteral("landCloseButton"));
+                QVERIFY(close);
+                const QPointF at = dialog->graphicsProxyWidget()->mapToScene(
+                    QPointF(close->mapTo(dialog, close->rect().center())));
+                SceneTap::tap(window->view(), at);
+            });
+            window->bookmarksButtonPushed();
+            QVERIFY(!dialog->isVisible());
+        } else {
+            QSignalSpy finished(window->activeView(), &QGraphicsWebView::loadFinished);
+            SceneTap::tap(window->view(), QPointF(200, 150));
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(window->activeView()->url(), server_.url(QStringLiteral("/second.html")));
+        }
+        QTRY_VERIFY(bar->addressBarHidden());
+        QVERIFY(showControls(*window));
+        QCOMPARE(bar->addressBar()->selectedText(), bar->addressBar()->text());
+
+        server_.clearRequests();
+        const QString typed = hostAndPort() + QStringLiteral("/page.html");
+        type(*window, typed);
+        QCOMPARE(bar->addressBar()->text(), typed);
+        QSignalSpy finished(window->activeView(), &QGraphicsWebView::loadFinished);
+        press(*window, Qt::Key_Return);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(server_.requestsFor("/page.html").size(), 1);
+        QCOMPARE(server_.requests().size(), 1);
+    }
+};
+
+LUMORA_TEST_MAIN(TestAddressLine)
+#include "tst_addressline.moc"
