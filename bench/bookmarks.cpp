@@ -1,9 +1,11 @@
 // Prints how long the bookmark tree takes to load from ".bookmarkdb" with 500 and with 5,000
-// bookmarks in 50 folders, and how long the bookmarks dialog takes to build on the larger one
-// (median of several runs), so growth with the number of bookmarks can be seen.
+// bookmarks in 50 folders, how long the bookmarks dialog takes to build on the larger one, and
+// how long a new tab waits for the home page (median of several runs), so growth with the number
+// of bookmarks can be seen.
 #include "app/application.h"
 #include "benchutil.h"
 #include "bookmarks/bookmarksdialog.h"
+#include "bookmarks/bookmarkstore.h"
 #include "bookmarks/treemodel.h"
 
 #include <QApplication>
@@ -123,5 +125,13 @@ int main(int argc, char** argv)
 
     const double dialog = medianMs(runs, [] { BookmarksDialog dialog; });
     std::printf("Bookmarks dialog built over 5,000 bookmarks: %.1f ms\n", dialog);
+
+    // What the first tab waits for at start: opening the file and reading its home page.
+    const double opened = medianMs(runs, [] { BookmarkStore().homePage(); });
+    BookmarkStore store;
+    const double asked = medianMs(runs, [&] { store.homePage(); });
+    std::printf("Home page over 5,000 bookmarks: store opened and asked %.2f ms, asked again "
+                "%.2f ms\n",
+                opened, asked);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/uibutton.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/bookmarksdialog.h"
+#include "bookmarks/bookmarkstore.h"
 #include "browser/thumbnailpanel.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
@@ -398,11 +399,18 @@ int Lumora::runDialog(const std::function<int()>& exec)
     return result;
 }
 
+QSharedPointer<BookmarkStore> Lumora::bookmarkStore()
+{
+    if (!bookmarkStore_)
+        bookmarkStore_ = QSharedPointer<BookmarkStore>::create();
+    return bookmarkStore_;
+}
+
 BookmarksDialog* Lumora::bookmarksDialog()
 {
     if (bookmarksDialogProxy_)
         return static_cast<BookmarksDialog*>(bookmarksDialogProxy_->widget());
-    auto* dialog = new BookmarksDialog;
+    auto* dialog = new BookmarksDialog(bookmarkStore());
     dialog->hide();
     bookmarksDialogProxy_ = graphicsScene_->addWidget(dialog);
     bookmarksDialogProxy_->setObjectName(QStringLiteral("bookmarksDialogProxy"));
@@ -474,7 +482,8 @@ void Lumora::clearBookmarks()
 
 QString Lumora::startPage()
 {
-    return bookmarksDialog()->homePageAsString();
+    // From the file: a new tab needs no bookmarks dialog.
+    return bookmarkStore()->homePage();
 }
 
 WebView* Lumora::newPageView()

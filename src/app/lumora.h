@@ -5,6 +5,7 @@
 
 #include <QGraphicsWidget>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@ class QNetworkAccessManager;
 class QSettings;
 class AddBookmarkDialog;
 class BookmarksDialog;
+class BookmarkStore;
 class ButtonBar;
 class Orientation;
 class CookieJar;
@@ -83,6 +85,8 @@ public:
     void setFullScreen(bool fullScreen) override;
     void setPrivateBrowsing(bool state) override { privateBrowsing(state); }
 
+    // Opened on first use and kept until exit; the bookmarks dialog shows it.
+    QSharedPointer<BookmarkStore> bookmarkStore();
     // Built on first use, embedded in the scene and kept until exit.
     BookmarksDialog* bookmarksDialog();
     AddBookmarkDialog* addBookmarkDialog();
@@ -168,6 +172,7 @@ private:
     UIButton* verticalShowButton_ = nullptr;
     ZoomSlider* zoomSlider_ = nullptr;
     QSettings* settings_ = nullptr;
+    QSharedPointer<BookmarkStore> bookmarkStore_;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
     QGraphicsProxyWidget* settingsDialogProxy_ = nullptr;

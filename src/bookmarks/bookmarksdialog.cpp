@@ -2,6 +2,7 @@
 
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/bookmarkitem.h"
+#include "bookmarks/bookmarkstore.h"
 #include "bookmarks/treemodel.h"
 #include "widgets/inputdialog.h"
 
@@ -22,6 +23,12 @@ const char* const folderClosedIcon = ":/buttons/data/png/folder_close.png";
 } // namespace
 
 BookmarksDialog::BookmarksDialog(QWidget* parent, Qt::WindowFlags flags)
+    : BookmarksDialog(QSharedPointer<BookmarkStore>::create(), parent, flags)
+{
+}
+
+BookmarksDialog::BookmarksDialog(QSharedPointer<BookmarkStore> store, QWidget* parent,
+                                 Qt::WindowFlags flags)
     : QDialog(parent, flags), ui_(new Ui::BookmarksDialog)
 {
     ui_->setupUi(this);
@@ -45,7 +52,7 @@ BookmarksDialog::BookmarksDialog(QWidget* parent, Qt::WindowFlags flags)
         }
     }
 
-    model_ = new TreeModel(this);
+    model_ = new TreeModel(std::move(store), this);
     ui_->treeView->setModel(model_);
 
     for (QPushButton* button : { ui_->portOpenButton, ui_->landOpenButton })

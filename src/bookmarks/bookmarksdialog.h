@@ -5,10 +5,12 @@
 #include <QItemSelection>
 #include <QModelIndex>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QUrl>
 
 class AddBookmarkDialog;
+class BookmarkStore;
 class QPushButton;
 class QGraphicsScene;
 class TreeModel;
@@ -23,6 +25,9 @@ class BookmarksDialog : public QDialog {
     Q_OBJECT
 public:
     explicit BookmarksDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // Shows the bookmarks of store, which others may share.
+    explicit BookmarksDialog(QSharedPointer<BookmarkStore> store, QWidget* parent = nullptr,
+                             Qt::WindowFlags flags = Qt::WindowFlags());
     ~BookmarksDialog() override;
 
     // The shared add-bookmark dialog that edits a bookmark in place.

@@ -1,14 +1,9 @@
 #include "bookmarks/treemodel.h"
 
-#include "app/paths.h"
 #include "bookmarks/bookmarkitem.h"
+#include "bookmarks/bookmarkstore.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QLoggingCategory>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcBookmarks, "lumora.bookmarks")
@@ -17,34 +12,16 @@ namespace {
 const char* const homePageIcon = ":/buttons/data/png/default/homepage.png";
 const char* const formerHomePageIcon = ":/buttons/data/png/default/favicon.png";
 const char* const rootName = "root";
-
-const QStringList& bookmarkColumns()
-{
-    static const QStringList columns
-        = { QStringLiteral("key"),         QStringLiteral("name"),     QStringLiteral("location"),
-            QStringLiteral("priority"),    QStringLiteral("pixmap"),   QStringLiteral("isfolder"),
-            QStringLiteral("parentlevel"), QStringLiteral("parentkey") };
-    return columns;
-}
-
-QByteArray pngBytes(const QPixmap& pixmap)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!pixmap.isNull())
-        pixmap.save(&buffer, "PNG");
-    return bytes;
-}
-
-int connectionCount = 0;
 } // namespace
 
-TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent)
+TreeModel::TreeModel(QObject* parent) : TreeModel(QSharedPointer<BookmarkStore>::create(), parent)
 {
-    openDatabase();
+}
+
+TreeModel::TreeModel(QSharedPointer<BookmarkStore> store, QObject* parent)
+    : QAbstractItemModel(parent), store_(std::move(store))
+{
     resetRoot();
-    pendingItem_ = nullptr;
     homePage_ = nullptr;
     load();
 }
@@ -52,9 +29,6 @@ TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent)
 TreeModel::~TreeModel()
 {
     delete rootItem_;
-    db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
 }
 
 void TreeModel::resetRoot()
@@ -67,250 +41,19 @@ void TreeModel::resetRoot()
     endResetModel();
 }
 
-void TreeModel::openDatabase()
+bool TreeModel::isWritable() const
 {
-    const QString fileName = QString::fromLatin1(Paths::bookmarkDatabaseName);
-    connectionName_ = QStringLiteral("lumora.bookmarks.%1").arg(++connectionCount);
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(fileName);
-
-    // A file that does not even start like an SQLite database is left alone before SQLite opens it.
-    QFile file(fileName);
-    if (file.exists() && file.size() > 0) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            refuseDatabase(QStringLiteral("cannot be read"));
-            return;
-        }
-        if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            refuseDatabase(QStringLiteral("not an SQLite database"));
-            return;
-        }
-    }
-
-    if (!db_.open()) {
-        qCDebug(lcBookmarks) << "Bookmark database open failed";
-        qCDebug(lcBookmarks) << (QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))
-                                     ? "true"
-                                     : "false");
-        return;
-    }
-    checkDatabase();
-}
-
-bool TreeModel::checkDatabase()
-{
-    QSqlQuery query(db_);
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        refuseDatabase(query.lastError().text());
-        return false;
-    }
-    QStringList tables;
-    while (query.next()) {
-        const QString table = query.value(0).toString();
-        if (!table.startsWith(QLatin1String("sqlite_")))
-            tables << table;
-    }
-    query.finish();
-
-    if (tables.contains(QLatin1String("bookmarks"))) {
-        const QSqlRecord record = db_.record(QStringLiteral("bookmarks"));
-        QStringList columns;
-        for (int i = 0; i < record.count(); ++i)
-            columns << record.fieldName(i).toLower();
-        if (columns != bookmarkColumns()) {
-            refuseDatabase(QStringLiteral("table bookmarks has the columns ")
-                           + columns.join(QLatin1Char(',')));
-            return false;
-        }
-    } else {
-        // Tables of some other program: not ours to add to.
-        for (const QString& table : qAsConst(tables)) {
-            if (table != QLatin1String("version")) {
-                refuseDatabase(QStringLiteral("it holds other tables: ")
-                               + tables.join(QLatin1Char(',')));
-                return false;
-            }
-        }
-    }
-    if (tables.contains(QLatin1String("version"))
-        && !db_.record(QStringLiteral("version")).contains(QStringLiteral("versionnumber"))) {
-        refuseDatabase(QStringLiteral("table version has no versionnumber"));
-        return false;
-    }
-    return true;
-}
-
-void TreeModel::refuseDatabase(const QString& reason)
-{
-    qCWarning(lcBookmarks).noquote()
-        << "Bookmark database" << db_.databaseName()
-        << "is not usable (" + reason + "); it is left as it is and bookmarks are not saved";
-    db_.close();
+    return store_->isWritable();
 }
 
 void TreeModel::load()
 {
-    loadRow_ = 0;
-    if (!db_.isOpen()) {
-        qCDebug(lcBookmarks) << "Bookmark database is not opened";
-        return;
-    }
-    qCDebug(lcBookmarks) << "Bookmark database opened successfully";
-
-    QSqlQuery query(db_);
-    if (db_.record(QStringLiteral("version")).isEmpty()) {
-        qCDebug(lcBookmarks) << "Table version is empty! -> creating new table";
-        if (!query.exec(QStringLiteral("CREATE TABLE version (versionnumber INTEGER);")))
-            qCDebug(lcBookmarks) << "FAILED to create version table";
-        query.exec(QStringLiteral("INSERT INTO version (versionnumber) VALUES (1)"));
-    }
-    if (db_.record(QStringLiteral("bookmarks")).isEmpty()) {
-        qCDebug(lcBookmarks) << "Table bookmarks is empty! -> creating new table";
-        if (!query.exec(QStringLiteral(
-                "CREATE TABLE bookmarks (key INTEGER PRIMARY KEY, name STRING, location STRING, "
-                "priority INTEGER, pixmap BLOB, isfolder INTEGER, parentlevel INTEGER, parentkey "
-                "INTEGER);"))) {
-            qCDebug(lcBookmarks) << "FAILED to create bookmarks table";
-            return;
-        }
-        qCDebug(lcBookmarks) << "bookmarks table created";
-        homePage_ = nullptr;
-        addHelpPageAsHomePage();
-        return;
-    }
-
-    if (query.exec(QStringLiteral("SELECT * FROM version")) && query.next())
-        qCDebug(lcBookmarks) << "Bookmarks database version number: " << query.value(0).toInt();
-    else
-        qCDebug(lcBookmarks) << "Extracting version number failed";
-    query.finish();
-
-    const struct {
-        const char* sql;
-        const char* failure;
-    } parts[] = {
-        { "SELECT * FROM bookmarks WHERE priority = -1;",
-          "Failed to load homepage from the database" },
-        { "SELECT * FROM bookmarks WHERE priority >= 0 AND isfolder == 0 AND parentlevel == 0;",
-          "Failed to load bookmarks from the database" },
-        { "SELECT * FROM bookmarks WHERE priority >= 0 AND isfolder == 1;",
-          "Failed to load bookmarks from the database" },
-    };
-    for (const auto& part : parts) {
-        if (!loadItems(QString::fromLatin1(part.sql), rootItem_)) {
-            qCDebug(lcBookmarks) << part.failure;
-            // A bookmarks table that cannot be read is damaged: show nothing and write nothing.
-            resetRoot();
-            refuseDatabase(QStringLiteral("reading failed"));
-            return;
-        }
-    }
+    beginResetModel();
+    store_->load(rootItem_);
     // Only a row of priority -1 is the home page; after clearAll() there is none.
     BookmarkItem* first = rootItem_->child(0);
     homePage_ = first && first->priority == -1 ? first : nullptr;
-}
-
-bool TreeModel::loadItems(const QString& sql, BookmarkItem* parent)
-{
-    QSqlQuery query(db_);
-    if (!query.exec(sql)) {
-        qCDebug(lcBookmarks).noquote() << "query: \"" + sql + "\" failed";
-        return false;
-    }
-    const QModelIndex parentIndex = indexOf(parent);
-    while (query.next()) {
-        pendingItem_ = new BookmarkItem;
-        if (!readItem(query, pendingItem_)) {
-            // Skipped rows do not take a row number, or every later row would miss its place.
-            delete pendingItem_;
-            pendingItem_ = nullptr;
-            continue;
-        }
-        BookmarkItem* item = pendingItem_;
-        item->parent = rootItem_;
-        if (!insertRows(loadRow_, 1, parentIndex)) {
-            delete item;
-            pendingItem_ = nullptr;
-            continue;
-        }
-        if (item->isFolder) {
-            QSqlQuery children(db_);
-            const QString childSql
-                = QStringLiteral("SELECT * FROM bookmarks WHERE parentkey == :parentkey;");
-            children.prepare(childSql);
-            children.bindValue(QStringLiteral(":parentkey"), item->key);
-            if (children.exec()) {
-                qCDebug(lcBookmarks).noquote() << "query: \"" + childSql + "\" OK";
-                const QModelIndex folderIndex = indexOf(item);
-                int childRow = 0;
-                while (children.next()) {
-                    pendingItem_ = new BookmarkItem;
-                    // An unreadable row hides only itself, not the rest of the folder.
-                    if (!readItem(children, pendingItem_)) {
-                        delete pendingItem_;
-                        continue;
-                    }
-                    pendingItem_->parent = item;
-                    if (insertRows(childRow, 1, folderIndex))
-                        ++childRow;
-                    else
-                        delete pendingItem_;
-                }
-            }
-        }
-        pendingItem_ = nullptr;
-        ++loadRow_;
-    }
-    pendingItem_ = nullptr;
-    return true;
-}
-
-bool TreeModel::readItem(const QSqlQuery& query, BookmarkItem* item)
-{
-    bool ok = false;
-    const int key = query.value(0).toInt(&ok);
-    if (!ok) {
-        qCDebug(lcBookmarks) << "Extracting key failed";
-        return false;
-    }
-    const QString name = query.value(1).toString();
-    if (name.isEmpty()) {
-        qCDebug(lcBookmarks) << "Extracting name failed";
-        return false;
-    }
-    const QString location = query.value(2).toString();
-    const int priority = query.value(3).toInt(&ok);
-    if (!ok) {
-        qCDebug(lcBookmarks) << "Extracting priority failed";
-        return false;
-    }
-    const QByteArray pixmapData = query.value(4).toByteArray();
-    if (pixmapData.isEmpty())
-        qCDebug(lcBookmarks) << "Extracting pixMapData failed";
-    const bool isFolder = query.value(5).toBool();
-    if (location.isEmpty() && !isFolder) {
-        qCDebug(lcBookmarks) << "Extracting location failed";
-        return false;
-    }
-    const int parentLevel = query.value(6).toInt(&ok);
-    if (!ok)
-        qCDebug(lcBookmarks) << "Extracting parentLevel failed";
-    const int parentKey = query.value(7).toInt(&ok);
-    if (!ok)
-        qCDebug(lcBookmarks) << "Extracting parentKey failed";
-
-    item->key = key;
-    item->name = name;
-    item->location = location;
-    item->priority = priority;
-    // Decoded when the row is first shown: a long list opens without decoding every icon.
-    item->pixmap = QPixmap();
-    item->pixmapData = pixmapData;
-    qCDebug(lcBookmarks) << "pixmap size: " << pixmapData.size();
-    item->parentLevel = parentLevel;
-    item->isFolder = isFolder;
-    item->parentKey = parentKey;
-    return true;
+    endResetModel();
 }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
@@ -374,15 +117,11 @@ QVariant TreeModel::headerData(int, Qt::Orientation orientation, int role) const
 bool TreeModel::insertRows(int row, int count, const QModelIndex& parent)
 {
     BookmarkItem* parentItem = itemFromIndex(parent);
-    BookmarkItem* item = pendingItem_;
-    if (item && item->parent)
-        parentItem = item->parent;
     if (row < 0 || row > parentItem->childCount() || count > 1)
         return false;
     if (count < 1)
         return true;
-    if (!item)
-        item = new BookmarkItem(pendingData_, pendingPixmap_, parentItem);
+    auto* item = new BookmarkItem(pendingData_, pendingPixmap_, parentItem);
 
     beginInsertRows(parent, row, row + count - 1);
     const bool inserted = parentItem->insertChildren(row, count, item);
@@ -459,7 +198,7 @@ QModelIndex TreeModel::indexOf(BookmarkItem* item) const
 
 bool TreeModel::canWrite() const
 {
-    if (!db_.isOpen()) {
+    if (!store_->isWritable()) {
         qCDebug(lcBookmarks) << "Bookmark database is not opened";
         return false;
     }
@@ -494,7 +233,6 @@ QModelIndex TreeModel::addItem(const QList<QVariant>& data, const QPixmap& pixma
 
     pendingData_ = data;
     pendingPixmap_ = pixmap;
-    pendingItem_ = nullptr;
     if (!insertRows(row, 1, parent)) {
         qCDebug(lcBookmarks) << "adding of new bookmark failed";
         return QModelIndex();
@@ -503,7 +241,7 @@ QModelIndex TreeModel::addItem(const QList<QVariant>& data, const QPixmap& pixma
     item->parent = parentItem;
     // The loader finds bookmarks by level, so the level must match where the row really is.
     item->parentLevel = parentItem == rootItem_ ? 0 : 1;
-    if (!insertToDB(item)) {
+    if (!store_->insert(item)) {
         qCDebug(lcBookmarks) << "adding of new bookmark failed";
         removeRows(row, 1, parent);
         return QModelIndex();
@@ -541,7 +279,7 @@ void TreeModel::updateItem(const QModelIndex& index, const QList<QVariant>& valu
         const QString oldLocation = item->location;
         item->name = name;
         item->location = location;
-        if (!updateInDB(item)) {
+        if (!store_->update(item)) {
             item->name = oldName;
             item->location = oldLocation;
             return;
@@ -558,7 +296,7 @@ void TreeModel::updateItem(const QModelIndex& index, const QList<QVariant>& valu
     copy->priority = 0;
     copy->name = name;
     copy->location = location;
-    if (!updateInDB(copy)) {
+    if (!store_->update(copy)) {
         delete copy;
         return;
     }
@@ -578,7 +316,7 @@ QModelIndex TreeModel::removeItem(const QModelIndex& index)
         return QModelIndex();
     BookmarkItem* item = itemFromIndex(index);
     BookmarkItem* parentItem = item->parent;
-    if (!deleteFromDB(item))
+    if (!store_->remove(item))
         return QModelIndex();
 
     bool wasHomePage = item == homePage_;
@@ -628,7 +366,7 @@ void TreeModel::setHomePage(const QString& name, const QString& location)
         homePage_->pixmap = QPixmap(QString::fromLatin1(formerHomePageIcon));
         homePage_->pixmapData.clear();
         homePage_->priority = 0;
-        updateHomepageInDB();
+        store_->demoteHomePage(homePage_);
         const QModelIndex old = indexOf(homePage_);
         emit dataChanged(old, old);
         // It is an ordinary bookmark now: removing it below must not bring the help page back.
@@ -667,12 +405,7 @@ void TreeModel::clearAll()
 {
     resetRoot();
     homePage_ = nullptr;
-    if (!canWrite())
-        return;
-    QSqlQuery query(db_);
-    const QString sql = QStringLiteral("DELETE FROM bookmarks");
-    if (!query.exec(sql))
-        qCDebug(lcBookmarks).noquote() << "query: \"" + sql + "\" failed";
+    store_->clear();
 }
 
 void TreeModel::bubbleUp(BookmarkItem* item, bool foldersOnly)
@@ -759,175 +492,4 @@ void TreeModel::setIcon(const QModelIndex& index, const QPixmap& pixmap)
     itemFromIndex(index)->pixmap = pixmap;
     itemFromIndex(index)->pixmapData.clear();
     emit dataChanged(index, index, { Qt::DecorationRole });
-}
-
-void TreeModel::setItemKey(BookmarkItem* item)
-{
-    qCDebug(lcBookmarks) << "setItemKey called";
-    if (item->key > 0) {
-        qCDebug(lcBookmarks) << "item has EXISTING KEY, does not do anything";
-        return;
-    }
-    if (!db_.isOpen())
-        qCDebug(lcBookmarks) << "Database is not opened";
-    if (rootItem_->childCount() == 0) {
-        item->key = 1;
-        return;
-    }
-    const QString sql = QStringLiteral("select max(key) from bookmarks;");
-    QSqlQuery query(db_);
-    if (!query.exec(sql)) {
-        qCDebug(lcBookmarks) << "there's something wrong in query: " << sql
-                             << "last SQLError: " << query.lastError().text();
-        item->key = 2;
-        return;
-    }
-    if (!query.next()) {
-        qCDebug(lcBookmarks) << "no results for " << sql;
-        item->key = 2;
-        return;
-    }
-    bool ok = false;
-    int last = query.value(0).toInt(&ok);
-    if (!ok) {
-        qCDebug(lcBookmarks) << "conversion to integer failed";
-        last = 0;
-    }
-    qCDebug(lcBookmarks) << "lastKey: " << last;
-    item->key = last + 1;
-}
-
-bool TreeModel::execute(QSqlQuery& query)
-{
-    if (!query.exec()) {
-        qCDebug(lcBookmarks).noquote()
-            << "Query: \"" + query.executedQuery() + "\" failed" << query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool TreeModel::insertToDB(BookmarkItem* item)
-{
-    if (!canWrite())
-        return false;
-    QSqlQuery query(db_);
-    prepareInsert(item, query);
-    return execute(query);
-}
-
-bool TreeModel::updateInDB(BookmarkItem* item)
-{
-    if (!canWrite())
-        return false;
-    QSqlQuery query(db_);
-    prepareUpdate(item, query);
-    return execute(query);
-}
-
-bool TreeModel::updateHomepageInDB()
-{
-    if (!canWrite())
-        return false;
-    QSqlQuery query(db_);
-    prepareUpdateHomepage(query);
-    return execute(query);
-}
-
-bool TreeModel::deleteFromDB(BookmarkItem* item)
-{
-    qCDebug(lcBookmarks) << "deleteFromDB()";
-    if (!db_.isOpen()) {
-        qCDebug(lcBookmarks) << "Bookmark database is not opened";
-        return false;
-    }
-    QSqlQuery query(db_);
-    if (!item->isFolder) {
-        prepareDelete(item, query);
-        return execute(query);
-    }
-    // A folder goes with all of its bookmarks or not at all.
-    db_.transaction();
-    bool ok = true;
-    for (BookmarkItem* child : qAsConst(item->children)) {
-        QSqlQuery childQuery(db_);
-        if (child->isFolder)
-            prepareDeleteFolder(child, childQuery);
-        else
-            prepareDelete(child, childQuery);
-        ok = ok && execute(childQuery);
-    }
-    prepareDeleteFolder(item, query);
-    ok = ok && execute(query);
-    if (ok)
-        ok = db_.commit();
-    else
-        db_.rollback();
-    return ok;
-}
-
-bool TreeModel::prepareInsert(BookmarkItem* item, QSqlQuery& query)
-{
-    qCDebug(lcBookmarks) << "prepareInsert called";
-    if (item->key == 0)
-        setItemKey(item);
-    item->parentKey = item->parent && item->parent != rootItem_ ? item->parent->key : 0;
-    const bool prepared = query.prepare(QStringLiteral(
-        "INSERT INTO bookmarks (key, name, location, priority, pixmap, isfolder, parentlevel, "
-        "parentkey) VALUES (:key, :name, :location, :priority, :pixmap, :isfolder, :parentlevel, "
-        ":parentkey)"));
-    query.bindValue(QStringLiteral(":key"), item->key);
-    query.bindValue(QStringLiteral(":name"), item->name);
-    query.bindValue(QStringLiteral(":location"), item->location);
-    query.bindValue(QStringLiteral(":priority"), item->priority);
-    query.bindValue(QStringLiteral(":pixmap"), pngBytes(icon(item)));
-    query.bindValue(QStringLiteral(":isfolder"), item->isFolder ? 1 : 0);
-    query.bindValue(QStringLiteral(":parentlevel"), item->parentLevel);
-    query.bindValue(QStringLiteral(":parentkey"), item->parentKey);
-    return prepared;
-}
-
-void TreeModel::prepareUpdate(BookmarkItem* item, QSqlQuery& query)
-{
-    qCDebug(lcBookmarks) << "prepareUpdate called";
-    query.prepare(QStringLiteral(
-        "UPDATE bookmarks SET name = :name, location = :location,     \t\t        "
-        "parentlevel = :parentlevel, parentkey = :parentkey, priority = :priority     \t\t        "
-        "WHERE key = :key;"));
-    query.bindValue(QStringLiteral(":name"), item->name);
-    query.bindValue(QStringLiteral(":location"), item->location);
-    query.bindValue(QStringLiteral(":parentlevel"), item->parentLevel);
-    query.bindValue(QStringLiteral(":parentkey"), item->parentKey);
-    query.bindValue(QStringLiteral(":priority"), item->priority);
-    query.bindValue(QStringLiteral(":key"), item->key);
-}
-
-void TreeModel::prepareUpdateHomepage(QSqlQuery& query)
-{
-    qCDebug(lcBookmarks) << "prepareUpdateHomepage called";
-    query.prepare(QStringLiteral("UPDATE bookmarks SET pixmap = :pixmap, priority = :priority "
-                                 "WHERE priority = :oldpriority;"));
-    query.bindValue(QStringLiteral(":pixmap"), pngBytes(homePage_->pixmap));
-    query.bindValue(QStringLiteral(":priority"), homePage_->priority);
-    query.bindValue(QStringLiteral(":oldpriority"), -1);
-}
-
-void TreeModel::prepareDelete(BookmarkItem* item, QSqlQuery& query)
-{
-    qCDebug(lcBookmarks) << "prepareDelete called";
-    query.prepare(QStringLiteral("DELETE FROM bookmarks WHERE                    name = :name "
-                                 "AND                    location = :location;"));
-    query.bindValue(QStringLiteral(":name"), item->name);
-    query.bindValue(QStringLiteral(":location"), item->location);
-}
-
-void TreeModel::prepareDeleteFolder(BookmarkItem* item, QSqlQuery& query)
-{
-    qCDebug(lcBookmarks) << "prepareDeleteFolder called";
-    // Only folders: a top-level bookmark may carry a folder's name.
-    query.prepare(QStringLiteral(
-        "DELETE FROM bookmarks WHERE                    name = :name AND                    "
-        "parentLevel = :parentLevel AND                    isfolder = 1;"));
-    query.bindValue(QStringLiteral(":name"), item->name);
-    query.bindValue(QStringLiteral(":parentLevel"), item->parentLevel);
 }

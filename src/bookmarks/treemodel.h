@@ -3,20 +3,22 @@
 
 #include <QAbstractItemModel>
 #include <QPixmap>
-#include <QSqlDatabase>
+#include <QSharedPointer>
 
 class BookmarkItem;
-class QSqlQuery;
+class BookmarkStore;
 
 // The user's bookmarks: a home page in row 0, top-level bookmarks, then folders of bookmarks.
-// Shown by the bookmarks dialog and the only code that reads or writes ".bookmarkdb"; every change
-// is written at once.
+// Shown by the bookmarks dialog; every change is written at once through its BookmarkStore.
 class TreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     enum Roles { FolderRole = Qt::UserRole, LocationRole, PriorityRole };
 
+    // Over ".bookmarkdb" in the working directory.
     explicit TreeModel(QObject* parent = nullptr);
+    // Over a store that others share (the main window asks it for the home page).
+    explicit TreeModel(QSharedPointer<BookmarkStore> store, QObject* parent = nullptr);
     ~TreeModel() override;
 
     QModelIndex index(int row, int column,
@@ -59,43 +61,24 @@ public:
 
     // False when the file could not be opened or is not a bookmark database we may write to;
     // then the tree stays empty and every change is refused.
-    bool isWritable() const { return db_.isOpen(); }
+    bool isWritable() const;
+    BookmarkStore* store() const { return store_.data(); }
 
 private:
-    void openDatabase();
-    // Checks that the file is an SQLite database holding our tables (or none yet).
-    bool checkDatabase();
-    void refuseDatabase(const QString& reason);
     void load();
-    bool loadItems(const QString& sql, BookmarkItem* parent);
-    bool readItem(const QSqlQuery& query, BookmarkItem* item);
     void addHelpPageAsHomePage();
     void resetRoot();
     bool canWrite() const;
 
     QModelIndex indexOf(BookmarkItem* item) const;
-    void setItemKey(BookmarkItem* item);
-    bool insertToDB(BookmarkItem* item);
-    bool updateInDB(BookmarkItem* item);
-    bool updateHomepageInDB();
-    bool deleteFromDB(BookmarkItem* item);
-    bool prepareInsert(BookmarkItem* item, QSqlQuery& query);
-    void prepareUpdate(BookmarkItem* item, QSqlQuery& query);
-    void prepareUpdateHomepage(QSqlQuery& query);
-    void prepareDelete(BookmarkItem* item, QSqlQuery& query);
-    void prepareDeleteFolder(BookmarkItem* item, QSqlQuery& query);
-    bool execute(QSqlQuery& query);
     // Moves item among its siblings towards row 0 while it outranks the row above.
     void bubbleUp(BookmarkItem* item, bool foldersOnly);
 
+    QSharedPointer<BookmarkStore> store_;
     BookmarkItem* rootItem_ = nullptr;
-    QSqlDatabase db_;
-    QString connectionName_;
     QList<QVariant> pendingData_;
     QPixmap pendingPixmap_;
-    BookmarkItem* pendingItem_ = nullptr;
     BookmarkItem* homePage_ = nullptr;
-    int loadRow_ = 0;
 };
 
 #endif

@@ -519,6 +519,13 @@ void BookmarksDialogsTest::startPage()
     } else {
         QTRY_COMPARE(second->url(), expected(homeButton));
     }
+
+    // Tabs and the home button read the file; no bookmarks dialog is built for them.
+    const QList<QGraphicsItem*> items = window_->scene()->items();
+    QVERIFY(std::none_of(items.cbegin(), items.cend(), [](QGraphicsItem* item) {
+        const auto* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(item);
+        return proxy && qobject_cast<BookmarksDialog*>(proxy->widget());
+    }));
 }
 
 LUMORA_TEST_MAIN(BookmarksDialogsTest)

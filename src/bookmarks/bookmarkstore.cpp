@@ -1,0 +1,498 @@
+#include "bookmarks/bookmarkstore.h"
+
+#include "app/paths.h"
+#include "bookmarks/bookmarkitem.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <limits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBookmarks)
+
+namespace {
+const char* const homePageIcon = ":/buttons/data/png/default/homepage.png";
+
+const QStringList& bookmarkColumns()
+{
+    static const QStringList columns
+        = { QStringLiteral("key"),         QStringLiteral("name"),     QStringLiteral("location"),
+            QStringLiteral("priority"),    QStringLiteral("pixmap"),   QStringLiteral("isfolder"),
+            QStringLiteral("parentlevel"), QStringLiteral("parentkey") };
+    return columns;
+}
+
+QByteArray pngBytes(const QPixmap& pixmap)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pixmap.isNull())
+        pixmap.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The stored image of a row: the bytes read from the file while they are not decoded yet.
+QByteArray iconBytes(const BookmarkItem* item)
+{
+    return item->pixmapData.isEmpty() ? pngBytes(item->pixmap) : item->pixmapData;
+}
+
+int connectionCount = 0;
+} // namespace
+
+BookmarkStore::BookmarkStore(const QString& fileName) : fileName_(fileName)
+{
+    open();
+}
+
+BookmarkStore::~BookmarkStore()
+{
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QString BookmarkStore::defaultFileName()
+{
+    return QString::fromLatin1(Paths::bookmarkDatabaseName);
+}
+
+void BookmarkStore::open()
+{
+    connectionName_ = QStringLiteral("lumora.bookmarks.%1").arg(++connectionCount);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db_.setDatabaseName(fileName_);
+
+    // A file that does not even start like an SQLite database is left alone before SQLite opens it.
+    QFile file(fileName_);
+    if (file.exists() && file.size() > 0) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            refuse(QStringLiteral("cannot be read"));
+            return;
+        }
+        if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+            refuse(QStringLiteral("not an SQLite database"));
+            return;
+        }
+    }
+
+    if (!db_.open()) {
+        qCDebug(lcBookmarks) << "Bookmark database open failed";
+        qCDebug(lcBookmarks) << (QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))
+                                     ? "true"
+                                     : "false");
+        return;
+    }
+    qCDebug(lcBookmarks) << "Bookmark database opened successfully";
+    if (check())
+        create();
+}
+
+bool BookmarkStore::check()
+{
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        refuse(query.lastError().text());
+        return false;
+    }
+    QStringList tables;
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (!table.startsWith(QLatin1String("sqlite_")))
+            tables << table;
+    }
+    if (query.lastError().isValid()) {
+        refuse(query.lastError().text());
+        return false;
+    }
+    query.finish();
+
+    if (tables.contains(QLatin1String("bookmarks"))) {
+        const QSqlRecord record = db_.record(QStringLiteral("bookmarks"));
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i).toLower();
+        if (columns != bookmarkColumns()) {
+            refuse(QStringLiteral("table bookmarks has the columns ")
+                   + columns.join(QLatin1Char(',')));
+            return false;
+        }
+    } else {
+        // Tables of some other program: not ours to add to.
+        for (const QString& table : qAsConst(tables)) {
+            if (table != QLatin1String("version")) {
+                refuse(QStringLiteral("it holds other tables: ") + tables.join(QLatin1Char(',')));
+                return false;
+            }
+        }
+    }
+    if (tables.contains(QLatin1String("version"))
+        && !db_.record(QStringLiteral("version")).contains(QStringLiteral("versionnumber"))) {
+        refuse(QStringLiteral("table version has no versionnumber"));
+        return false;
+    }
+    return true;
+}
+
+void BookmarkStore::create()
+{
+    QSqlQuery query(db_);
+    if (db_.record(QStringLiteral("version")).isEmpty()) {
+        qCDebug(lcBookmarks) << "Table version is empty! -> creating new table";
+        if (!query.exec(QStringLiteral("CREATE TABLE version (versionnumber INTEGER);")))
+            qCDebug(lcBookmarks) << "FAILED to create version table";
+        else if (!query.exec(QStringLiteral("INSERT INTO version (versionnumber) VALUES (1)")))
+            qCDebug(lcBookmarks) << "FAILED to create version table";
+    }
+    if (!db_.record(QStringLiteral("bookmarks")).isEmpty())
+        return;
+    qCDebug(lcBookmarks) << "Table bookmarks is empty! -> creating new table";
+    if (!query.exec(QStringLiteral(
+            "CREATE TABLE bookmarks (key INTEGER PRIMARY KEY, name STRING, location STRING, "
+            "priority INTEGER, pixmap BLOB, isfolder INTEGER, parentlevel INTEGER, parentkey "
+            "INTEGER);"))) {
+        qCDebug(lcBookmarks) << "FAILED to create bookmarks table";
+        return;
+    }
+    qCDebug(lcBookmarks) << "bookmarks table created";
+
+    // A new file starts with the help page as home page.
+    qCDebug(lcBookmarks) << "addHelpPageAsHomePage()";
+    BookmarkItem help({ 0, QStringLiteral("Help page"), QStringLiteral("help"), -1, false },
+                      QPixmap(QString::fromLatin1(homePageIcon)), nullptr);
+    insert(&help);
+}
+
+void BookmarkStore::refuse(const QString& reason)
+{
+    qCWarning(lcBookmarks).noquote()
+        << "Bookmark database" << fileName_
+        << "is not usable (" + reason + "); it is left as it is and bookmarks are not saved";
+    db_.close();
+}
+
+bool BookmarkStore::canWrite() const
+{
+    if (!db_.isOpen()) {
+        qCDebug(lcBookmarks) << "Bookmark database is not opened";
+        return false;
+    }
+    return true;
+}
+
+QString BookmarkStore::homePage()
+{
+    if (!db_.isOpen())
+        return QString();
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM bookmarks WHERE priority = -1;")))
+        return QString();
+    BookmarkItem home;
+    while (query.next()) {
+        if (readItem(query, &home))
+            return home.location;
+    }
+    return QString();
+}
+
+bool BookmarkStore::load(BookmarkItem* root)
+{
+    if (!db_.isOpen()) {
+        qCDebug(lcBookmarks) << "Bookmark database is not opened";
+        return false;
+    }
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT * FROM version")) && query.next())
+        qCDebug(lcBookmarks) << "Bookmarks database version number: " << query.value(0).toInt();
+    else
+        qCDebug(lcBookmarks) << "Extracting version number failed";
+    query.finish();
+
+    const struct {
+        const char* sql;
+        const char* failure;
+    } parts[] = {
+        { "SELECT * FROM bookmarks WHERE priority = -1;",
+          "Failed to load homepage from the database" },
+        { "SELECT * FROM bookmarks WHERE priority >= 0 AND isfolder == 0 AND parentlevel == 0;",
+          "Failed to load bookmarks from the database" },
+        { "SELECT * FROM bookmarks WHERE priority >= 0 AND isfolder == 1;",
+          "Failed to load bookmarks from the database" },
+    };
+    for (const auto& part : parts) {
+        if (!loadItems(QString::fromLatin1(part.sql), root)) {
+            qCDebug(lcBookmarks) << part.failure;
+            // A bookmarks table that cannot be read is damaged: show nothing and write nothing.
+            qDeleteAll(root->children);
+            root->children.clear();
+            refuse(QStringLiteral("reading failed"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BookmarkStore::loadItems(const QString& sql, BookmarkItem* root)
+{
+    QSqlQuery query(db_);
+    if (!query.exec(sql)) {
+        qCDebug(lcBookmarks).noquote() << "query: \"" + sql + "\" failed";
+        return false;
+    }
+    while (query.next()) {
+        auto* item = new BookmarkItem(root);
+        if (!readItem(query, item)) {
+            delete item;
+            continue;
+        }
+        root->appendChild(item);
+        if (!item->isFolder)
+            continue;
+        QSqlQuery children(db_);
+        const QString childSql
+            = QStringLiteral("SELECT * FROM bookmarks WHERE parentkey == :parentkey;");
+        children.prepare(childSql);
+        children.bindValue(QStringLiteral(":parentkey"), item->key);
+        if (!children.exec())
+            continue;
+        qCDebug(lcBookmarks).noquote() << "query: \"" + childSql + "\" OK";
+        while (children.next()) {
+            auto* child = new BookmarkItem(item);
+            // An unreadable row hides only itself, not the rest of the folder.
+            if (readItem(children, child))
+                item->appendChild(child);
+            else
+                delete child;
+        }
+    }
+    return true;
+}
+
+bool BookmarkStore::readItem(const QSqlQuery& query, BookmarkItem* item)
+{
+    bool ok = false;
+    const int key = query.value(0).toInt(&ok);
+    if (!ok) {
+        qCDebug(lcBookmarks) << "Extracting key failed";
+        return false;
+    }
+    const QString name = query.value(1).toString();
+    if (name.isEmpty()) {
+        qCDebug(lcBookmarks) << "Extracting name failed";
+        return false;
+    }
+    const QString location = query.value(2).toString();
+    const int priority = query.value(3).toInt(&ok);
+    if (!ok) {
+        qCDebug(lcBookmarks) << "Extracting priority failed";
+        return false;
+    }
+    const QByteArray pixmapData = query.value(4).toByteArray();
+    if (pixmapData.isEmpty())
+        qCDebug(lcBookmarks) << "Extracting pixMapData failed";
+    const bool isFolder = query.value(5).toBool();
+    if (location.isEmpty() && !isFolder) {
+        qCDebug(lcBookmarks) << "Extracting location failed";
+        return false;
+    }
+    const int parentLevel = query.value(6).toInt(&ok);
+    if (!ok)
+        qCDebug(lcBookmarks) << "Extracting parentLevel failed";
+    const int parentKey = query.value(7).toInt(&ok);
+    if (!ok)
+        qCDebug(lcBookmarks) << "Extracting parentKey failed";
+
+    item->key = key;
+    item->name = name;
+    item->location = location;
+    item->priority = priority;
+    // Decoded when the row is first shown: a long list opens without decoding every icon.
+    item->pixmap = QPixmap();
+    item->pixmapData = pixmapData;
+    qCDebug(lcBookmarks) << "pixmap size: " << pixmapData.size();
+    item->parentLevel = parentLevel;
+    item->isFolder = isFolder;
+    item->parentKey = parentKey;
+    return true;
+}
+
+int BookmarkStore::nextKey(bool* ok)
+{
+    qCDebug(lcBookmarks) << "setItemKey called";
+    const QString sql = QStringLiteral("select max(key) from bookmarks;");
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    *ok = false;
+    if (!query.exec(sql)) {
+        qCDebug(lcBookmarks) << "there's something wrong in query: " << sql
+                             << "last SQLError: " << query.lastError().text();
+        return 0;
+    }
+    if (!query.next()) {
+        qCDebug(lcBookmarks) << "no results for " << sql;
+        return 0;
+    }
+    // An empty table gives no maximum: the first key is 1.
+    bool converted = false;
+    const int last = query.value(0).toInt(&converted);
+    if (!converted && !query.value(0).isNull()) {
+        qCDebug(lcBookmarks) << "conversion to integer failed";
+        return 0;
+    }
+    qCDebug(lcBookmarks) << "lastKey: " << last;
+    if (last == std::numeric_limits<int>::max())
+        return 0;
+    *ok = true;
+    return qMax(last, 0) + 1;
+}
+
+bool BookmarkStore::execute(QSqlQuery& query)
+{
+    if (!query.exec()) {
+        qCDebug(lcBookmarks).noquote()
+            << "Query: \"" + query.executedQuery() + "\" failed" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool BookmarkStore::insert(BookmarkItem* item)
+{
+    qCDebug(lcBookmarks) << "prepareInsert called";
+    if (!canWrite())
+        return false;
+    int key = item->key;
+    if (key > 0) {
+        qCDebug(lcBookmarks) << "item has EXISTING KEY, does not do anything";
+    } else {
+        bool ok = false;
+        key = nextKey(&ok);
+        if (!ok)
+            return false;
+    }
+    const int parentKey = item->parent ? item->parent->key : 0;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral(
+        "INSERT INTO bookmarks (key, name, location, priority, pixmap, isfolder, parentlevel, "
+        "parentkey) VALUES (:key, :name, :location, :priority, :pixmap, :isfolder, :parentlevel, "
+        ":parentkey)"));
+    query.bindValue(QStringLiteral(":key"), key);
+    query.bindValue(QStringLiteral(":name"), item->name);
+    query.bindValue(QStringLiteral(":location"), item->location);
+    query.bindValue(QStringLiteral(":priority"), item->priority);
+    query.bindValue(QStringLiteral(":pixmap"), iconBytes(item));
+    query.bindValue(QStringLiteral(":isfolder"), item->isFolder ? 1 : 0);
+    query.bindValue(QStringLiteral(":parentlevel"), item->parentLevel);
+    query.bindValue(QStringLiteral(":parentkey"), parentKey);
+    if (!execute(query))
+        return false;
+    item->key = key;
+    item->parentKey = parentKey;
+    return true;
+}
+
+bool BookmarkStore::update(const BookmarkItem* item)
+{
+    qCDebug(lcBookmarks) << "prepareUpdate called";
+    if (!canWrite())
+        return false;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral(
+        "UPDATE bookmarks SET name = :name, location = :location,     \t\t        "
+        "parentlevel = :parentlevel, parentkey = :parentkey, priority = :priority     \t\t        "
+        "WHERE key = :key;"));
+    query.bindValue(QStringLiteral(":name"), item->name);
+    query.bindValue(QStringLiteral(":location"), item->location);
+    query.bindValue(QStringLiteral(":parentlevel"), item->parentLevel);
+    query.bindValue(QStringLiteral(":parentkey"), item->parentKey);
+    query.bindValue(QStringLiteral(":priority"), item->priority);
+    query.bindValue(QStringLiteral(":key"), item->key);
+    return execute(query);
+}
+
+bool BookmarkStore::demoteHomePage(const BookmarkItem* formerHome)
+{
+    qCDebug(lcBookmarks) << "prepareUpdateHomepage called";
+    if (!canWrite())
+        return false;
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("UPDATE bookmarks SET pixmap = :pixmap, priority = :priority "
+                                 "WHERE priority = :oldpriority;"));
+    query.bindValue(QStringLiteral(":pixmap"), iconBytes(formerHome));
+    query.bindValue(QStringLiteral(":priority"), formerHome->priority);
+    query.bindValue(QStringLiteral(":oldpriority"), -1);
+    return execute(query);
+}
+
+void BookmarkStore::prepareDelete(const BookmarkItem* item, QSqlQuery& query)
+{
+    qCDebug(lcBookmarks) << "prepareDelete called";
+    query.prepare(QStringLiteral("DELETE FROM bookmarks WHERE                    name = :name "
+                                 "AND                    location = :location;"));
+    query.bindValue(QStringLiteral(":name"), item->name);
+    query.bindValue(QStringLiteral(":location"), item->location);
+}
+
+void BookmarkStore::prepareDeleteFolder(const BookmarkItem* item, QSqlQuery& query)
+{
+    qCDebug(lcBookmarks) << "prepareDeleteFolder called";
+    // Only folders: a top-level bookmark may carry a folder's name.
+    query.prepare(QStringLiteral(
+        "DELETE FROM bookmarks WHERE                    name = :name AND                    "
+        "parentLevel = :parentLevel AND                    isfolder = 1;"));
+    query.bindValue(QStringLiteral(":name"), item->name);
+    query.bindValue(QStringLiteral(":parentLevel"), item->parentLevel);
+}
+
+bool BookmarkStore::remove(const BookmarkItem* item)
+{
+    qCDebug(lcBookmarks) << "deleteFromDB()";
+    if (!canWrite())
+        return false;
+    QSqlQuery query(db_);
+    if (!item->isFolder) {
+        prepareDelete(item, query);
+        return execute(query);
+    }
+    // A folder goes with all of its bookmarks or not at all.
+    db_.transaction();
+    bool ok = true;
+    for (const BookmarkItem* child : qAsConst(item->children)) {
+        QSqlQuery childQuery(db_);
+        if (child->isFolder)
+            prepareDeleteFolder(child, childQuery);
+        else
+            prepareDelete(child, childQuery);
+        ok = ok && execute(childQuery);
+    }
+    prepareDeleteFolder(item, query);
+    ok = ok && execute(query);
+    if (ok)
+        ok = db_.commit();
+    else
+        db_.rollback();
+    return ok;
+}
+
+bool BookmarkStore::clear()
+{
+    if (!canWrite())
+        return false;
+    QSqlQuery query(db_);
+    const QString sql = QStringLiteral("DELETE FROM bookmarks");
+    if (!query.exec(sql)) {
+        qCDebug(lcBookmarks).noquote() << "query: \"" + sql + "\" failed";
+        return false;
+    }
+    return true;
+}
