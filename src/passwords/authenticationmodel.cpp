@@ -17,10 +17,15 @@ AuthenticationModel::AuthenticationModel(QObject* parent)
 
 void AuthenticationModel::load()
 {
-    QSettings settings(fileName(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> store = LoginStore::open(fileName());
+    if (!store)
+        return;
+    QSettings& settings = *store;
     settings.beginGroup(QStringLiteral("Authentication"));
     const QStringList groups = settings.childGroups();
     for (const QString& group : groups) {
+        if (!LoginStore::isSiteGroup(group))
+            continue;
         const bool http = LoginStore::isHttpAuthenticationGroup(settings, group);
         settings.beginGroup(group);
         const bool complete = settings.allKeys().size() >= 2;

@@ -14,10 +14,14 @@ ExceptionsAuthenticationModel::ExceptionsAuthenticationModel(QObject* parent)
 void ExceptionsAuthenticationModel::load()
 {
     // Only the existence of a site's group matters; its value is never read.
-    QSettings settings(fileName(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Authentication"));
-    const QStringList groups = settings.childGroups();
+    const std::unique_ptr<QSettings> settings = LoginStore::open(fileName());
+    if (!settings)
+        return;
+    settings->beginGroup(QStringLiteral("Authentication"));
+    const QStringList groups = settings->childGroups();
     for (const QString& group : groups) {
+        if (!LoginStore::isSiteGroup(group))
+            continue;
         setPendingRow({ SiteKey::siteOf(group) }, group);
         insertRows(rowCount(), 1, QModelIndex());
     }

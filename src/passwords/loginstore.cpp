@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "passwords/crypto.h"
+#include "settings/rawinifile.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -18,6 +19,22 @@ QString LoginStore::savedLoginsFile()
 QString LoginStore::exceptionsFile()
 {
     return QString::fromLatin1(Paths::exceptionsFileName);
+}
+
+std::unique_ptr<QSettings> LoginStore::open(const QString& fileName)
+{
+    RawIniFile raw;
+    if (!raw.read(fileName) || !raw.onlyPlainStrings()) {
+        qCDebug(lcPasswords) << "LoginStore: cannot use" << fileName
+                             << "(a value that is not text), left as it is";
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+}
+
+bool LoginStore::isSiteGroup(const QString& group)
+{
+    return !group.isEmpty();
 }
 
 LoginStore::Record LoginStore::readRecord(QSettings& settings, bool httpAuthentication)
@@ -63,22 +80,31 @@ bool LoginStore::isHttpAuthenticationGroup(QSettings& settings, const QString& g
 
 void LoginStore::removeSite(const QString& fileName, const QString& group)
 {
-    QSettings settings(fileName, QSettings::IniFormat);
-    settings.beginGroup(authenticationGroup);
-    settings.beginGroup(group);
-    settings.remove(QString());
-    settings.endGroup();
-    settings.endGroup();
+    if (!isSiteGroup(group))
+        return;
+    const std::unique_ptr<QSettings> settings = open(fileName);
+    if (!settings)
+        return;
+    settings->beginGroup(authenticationGroup);
+    settings->beginGroup(group);
+    settings->remove(QString());
+    settings->endGroup();
+    settings->endGroup();
 }
 
 void LoginStore::CheckCryptoVersionOfCurrentPasswords()
 {
     qCDebug(lcPasswords) << "CheckCryptoVersionOfCurrentPasswords";
-    QSettings settings(savedLoginsFile(), QSettings::IniFormat);
+    const std::unique_ptr<QSettings> store = open(savedLoginsFile());
+    if (!store)
+        return;
+    QSettings& settings = *store;
     settings.beginGroup(authenticationGroup);
     Crypto crypto;
     const QStringList groups = settings.childGroups();
     for (const QString& group : groups) {
+        if (!isSiteGroup(group))
+            continue;
         settings.beginGroup(group);
         const QStringList keys = settings.allKeys().mid(0, 2);
         for (const QString& key : keys) {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QSettings;
 
 // Reading and upkeep of the saved-logins file ".signons.ini" and the exceptions file
@@ -23,6 +25,15 @@ public:
     static QString savedLoginsFile();
     static QString exceptionsFile();
 
+    // The store in fileName, or null when it holds anything but plain text values: QSettings
+    // would build whatever type such a value names. A damaged store is logged and left as it
+    // is: read as empty, never written.
+    static std::unique_ptr<QSettings> open(const QString& fileName);
+
+    // Whether a child group of "Authentication" is a site's record. An empty name (a line such
+    // as "%2fx=") is not: entering it would address the whole "Authentication" group.
+    static bool isSiteGroup(const QString& group);
+
     // Reads the record of the group settings is in: the first two keys (sorted), deciphered.
     // Form logins carry a role prefix ("1" user name, "2" password) that decides which is which,
     // since the keys are named after arbitrary form fields; it is dropped from the values.
@@ -33,7 +44,7 @@ public:
     // filed under the site key as computed, which always has upper-case escapes.
     static bool isHttpAuthenticationGroup(QSettings& settings, const QString& group);
 
-    // Removes the group of a site (its whole record) from fileName.
+    // Removes the group of a site (its whole record) from fileName, and nothing else.
     static void removeSite(const QString& fileName, const QString& group);
 
     // Re-enciphers tokens of older formats in the saved-logins file as current ones bound to this

@@ -62,6 +62,25 @@ QString form(const QString& url)
     return SiteKey::lowered(QUrl(url));
 }
 
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(LUMORA_TEST_DATA_DIR "/data/passwords/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void append(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
 } // namespace
 
 class TestCredentialStores : public QObject {
@@ -78,6 +97,10 @@ private slots:
     void removeEntryDeletesTheSiteFromTheFile();
     void exceptionsTableHasOneTitledColumn();
     void oldTokensAreRenewedOnStart();
+    void valueThatIsNotTextLeavesTheStoreAlone_data();
+    void valueThatIsNotTextLeavesTheStoreAlone();
+    void emptyGroupNameIsNeitherRowNorRecord_data();
+    void emptyGroupNameIsNeitherRowNorRecord();
 };
 
 void TestCredentialStores::init()
@@ -254,6 +277,98 @@ void TestCredentialStores::oldTokensAreRenewedOnStart()
     // Now bound to this device.
     DeviceTag::setOverride(otherDevice);
     QCOMPARE(Crypto().decrypt(stored(file, legacy, "user")), QString());
+}
+
+void TestCredentialStores::valueThatIsNotTextLeavesTheStoreAlone_data()
+{
+    const QByteArray polygon = fixture("polygon-value.ini");
+    QVERIFY(!polygon.isEmpty());
+    // A readable record beside the damage: the store is still not used, as a whole.
+    const QByteArray readable = "[Authentication]\nhttp%253a%252f%252fb.example\\user="
+        + tokenFrom(thisDevice, "1bob").toLatin1()
+        + "\nhttp%253a%252f%252fb.example\\pass=" + tokenFrom(thisDevice, "2pw").toLatin1() + "\n";
+    const QByteArray site = "[Authentication]\nhttp%253a%252f%252fa.example\\user=";
+
+    QTest::addColumn<bool>("exceptions");
+    QTest::addColumn<QByteArray>("stored");
+    for (bool exceptions : { false, true }) {
+        const QByteArray store = exceptions ? "exceptions: " : "saved logins: ";
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(QByteArray(store + name).constData()) << exceptions;
+        };
+        row("a polygon of 2^31 points") << polygon;
+        row("after a readable record") << readable + polygon;
+        row("in a list") << site + "x, @Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n";
+        row("\"@\" written as an escape")
+            << site + "\\x40Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n";
+        row("date and time") << site + "@DateTime(\\0\\0\\0G\\x7f\\xff\\xff\\xff)\n";
+        row("byte array") << site + "@ByteArray(abc)\n";
+    }
+}
+
+// A user file never chooses the type that is built from it: a value that is not plain text
+// makes the store unusable, left byte for byte, and the browser goes on.
+void TestCredentialStores::valueThatIsNotTextLeavesTheStoreAlone()
+{
+    QFETCH(bool, exceptions);
+    QFETCH(QByteArray, stored);
+    const QString file = exceptions ? LoginStore::exceptionsFile() : LoginStore::savedLoginsFile();
+    append(file, stored);
+
+    PasswordManager manager; // renews old tokens when it is made
+    AuthenticationModel logins;
+    ExceptionsAuthenticationModel sites;
+    QCOMPARE(exceptions ? sites.rowCount() : logins.rowCount(), 0);
+    LoginStore::removeSite(file, form("http://a.example"));
+    LoginStore::removeSite(file, form("http://b.example"));
+    QCOMPARE(readAll(file), stored);
+}
+
+void TestCredentialStores::emptyGroupNameIsNeitherRowNorRecord_data()
+{
+    QTest::addColumn<bool>("exceptions");
+    QTest::newRow("saved logins") << false;
+    QTest::newRow("exceptions") << true;
+}
+
+// "%2fx=damaged" names a group with an empty name under "Authentication"; entering it would
+// address every site at once.
+void TestCredentialStores::emptyGroupNameIsNeitherRowNorRecord()
+{
+    QFETCH(bool, exceptions);
+    const QString file = exceptions ? LoginStore::exceptionsFile() : LoginStore::savedLoginsFile();
+    for (const QString& site :
+         { QStringLiteral("http://one.example"), QStringLiteral("http://two.example") }) {
+        store(file, form(site), "user", LegacyToken::versionOne("1someone"));
+        store(file, form(site), "pass", LegacyToken::versionOne("2something"));
+    }
+    append(file, fixture("empty-group.ini"));
+
+    PasswordManager manager; // renews the two sites' tokens, and nothing else
+    const QByteArray renewed = readAll(file);
+    QVERIFY(renewed.contains("damaged"));
+
+    LoginStore::removeSite(file, QString());
+    QCOMPARE(readAll(file), renewed);
+
+    const auto removeFirst = [](auto& model) {
+        using Model = std::decay_t<decltype(model)>;
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("http://one.example"));
+        model.removeEntry(model.index(0, 0));
+        Model reopened;
+        QCOMPARE(rowsOf(reopened), rowsOf(model));
+        QCOMPARE(reopened.data(reopened.index(0, 0)).toString(),
+                 QStringLiteral("http://two.example"));
+    };
+    if (exceptions) {
+        ExceptionsAuthenticationModel model;
+        removeFirst(model);
+    } else {
+        AuthenticationModel model;
+        removeFirst(model);
+    }
+    QVERIFY(groupsIn(file).contains(form("http://two.example")));
 }
 
 LUMORA_TEST_MAIN(TestCredentialStores)
