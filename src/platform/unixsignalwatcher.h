@@ -10,7 +10,13 @@ class QSocketNotifier;
 class UnixSignalWatcher : public QObject {
     Q_OBJECT
 public:
+    // Catches the three signals from now until the process ends: a handler only notes them, so
+    // none can end the process half-way, neither while it starts nor during its teardown. Call
+    // first thing in main; a signal noted before a watcher exists reaches the first watcher.
+    static void catchSignals();
+
     explicit UnixSignalWatcher(QObject* parent = nullptr);
+    // Leaves the signals caught: one that comes after this is noted and dropped.
     ~UnixSignalWatcher() override;
 
 signals:

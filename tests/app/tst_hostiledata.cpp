@@ -97,12 +97,10 @@ public:
         const bool loaded = QTest::qWaitFor(
             [this] {
                 log += process.readAll();
-                return log.contains("resizeWebViewToFrame") || process.state() != QProcess::Running;
+                return (log.contains("resizeWebViewToFrame") && log.contains("runBrowser: ready"))
+                    || process.state() != QProcess::Running;
             },
             30000);
-        // The help page may finish loading inside the window's constructor, just before the
-        // signal handler is installed; nothing outside the process tells when that is done.
-        QTest::qWait(500);
         return loaded && process.state() == QProcess::Running;
     }
 

@@ -15,6 +15,27 @@
 
 #include <csignal>
 
+namespace {
+
+enum class Moment { Starting, Ready, Repeatedly };
+
+// Whether the process has a handler for signalNumber (its "SigCgt" mask in /proc).
+bool catchesSignal(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Moment)
+
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
@@ -160,14 +181,20 @@ void TestStartup::closingTheWindowEndsWithZero()
 void TestStartup::terminationSignalEndsInOrder_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<Moment>("moment");
+    QTest::newRow("SIGTERM when ready") << SIGTERM << Moment::Ready;
+    QTest::newRow("SIGINT when ready") << SIGINT << Moment::Ready;
+    QTest::newRow("SIGHUP when ready") << SIGHUP << Moment::Ready;
+    QTest::newRow("SIGTERM while starting") << SIGTERM << Moment::Starting;
+    QTest::newRow("SIGTERM again and again until exit") << SIGTERM << Moment::Repeatedly;
 }
 
+// A termination signal at any moment after main began ends the browser in order: the event loop
+// ends, the teardown writes its files, the exit status is 0.
 void TestStartup::terminationSignalEndsInOrder()
 {
     QFETCH(int, signalNumber);
+    QFETCH(Moment, moment);
     QProcess browser;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_LOGGING_RULES", "lumora.app.debug=true");
@@ -176,15 +203,31 @@ void TestStartup::terminationSignalEndsInOrder()
     browser.setProcessChannelMode(QProcess::MergedChannels);
     browser.start(QStringLiteral(LUMORA_BINARY), QStringList());
     QVERIFY(browser.waitForStarted());
-    // The settings file appears once the main window is built.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("settings.ini")), 20000);
-    QTest::qWait(200);
+    QByteArray log;
+    if (moment == Moment::Starting) {
+        // As soon as the process catches it, long before the window exists.
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(browser.processId(), signalNumber), 20000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT((log += browser.readAll()).contains("runBrowser: ready"), 20000);
+    }
     ::kill(browser.processId(), signalNumber);
-    QVERIFY(browser.waitForFinished(20000));
-    const QByteArray log = browser.readAll();
+    if (moment == Moment::Repeatedly) {
+        // Through the whole teardown, up to the last instruction of the process.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (browser.state() == QProcess::NotRunning)
+                    return true;
+                ::kill(browser.processId(), signalNumber);
+                return browser.waitForFinished(2);
+            },
+            20000));
+    }
+    QVERIFY(browser.state() == QProcess::NotRunning || browser.waitForFinished(20000));
+    log += browser.readAll();
     QCOMPARE(browser.exitStatus(), QProcess::NormalExit);
     QCOMPARE(browser.exitCode(), 0);
     QVERIFY2(log.contains("teardown done"), log.constData());
+    QVERIFY(QFile::exists(QStringLiteral("settings.ini")));
 }
 
 LUMORA_TEST_MAIN(TestStartup)
