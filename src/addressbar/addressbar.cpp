@@ -1,5 +1,7 @@
 #include "addressbar/addressbar.h"
 
+#include "addressbar/typedtext.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
@@ -18,12 +20,15 @@ const Qt::InputMethodHints keyboardHints
     = Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase | Qt::ImhNoPredictiveText;
 } // namespace
 
-AddressBar::AddressBar(const QStringList& words, QWidget* parent) : QLineEdit(parent)
+AddressBar::AddressBar(const QStringList& givenWords, QWidget* parent) : QLineEdit(parent)
 {
     clock_.start();
     now_ = [this] { return clock_.elapsed(); };
 
     completer_ = new QCompleter(this);
+    QStringList words = givenWords;
+    for (QString& word : words)
+        word = TypedText::withoutLoneSurrogates(word);
     auto* model = new QStringListModel(words, completer_);
     completer_->setModel(model);
     completer_->setObjectName(QStringLiteral("completer"));
@@ -71,8 +76,9 @@ bool AddressBar::blockedByExistingWord(const QString& word) const
     return foldedWords_.hasWordStartingWith(word.toCaseFolded());
 }
 
-void AddressBar::addWordToCompleter(const QString& word)
+void AddressBar::addWordToCompleter(const QString& givenWord)
 {
+    const QString word = TypedText::withoutLoneSurrogates(givenWord);
     qCDebug(lcAddress).nospace() << "AddressBar::addWordToCompleter(" << word << ");";
     auto* model = qobject_cast<QStringListModel*>(completer_->model());
     if (!model)

@@ -1,5 +1,6 @@
 #include "browser/webview.h"
 
+#include "addressbar/typedtext.h"
 #include "app/helppage.h"
 #include "browser/browserlog.h"
 #include "browser/thumbnail.h"
@@ -133,7 +134,7 @@ QWebPage* WebView::ownPage() const
 
 QUrl WebView::guessUrlFromString(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = TypedText::withoutLoneSurrogates(text).trimmed();
     if (HelpPage::isHelpAddress(trimmed))
         return HelpPage::address();
 

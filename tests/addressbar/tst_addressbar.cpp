@@ -12,6 +12,7 @@ private slots:
     void addWord_data();
     void addWord();
     void addWordSeesWordsAddedEarlier();
+    void loneSurrogatesAreReplaced();
     void resetDropsWordsAndTheirPrefixes();
     void taps_data();
     void taps();
@@ -64,6 +65,21 @@ void TestAddressBar::addWordSeesWordsAddedEarlier()
     bar.addWordToCompleter(QStringLiteral("lumora.example/START/MO"));
     QCOMPARE(modelWords(bar),
              (QStringList { "lumora.example/Start", "lumora.example/start/more" }));
+}
+
+// Case folding takes a lone high surrogate and the next character as one, so "A" after it was
+// not folded and a prefix in other letter case slipped past the check.
+void TestAddressBar::loneSurrogatesAreReplaced()
+{
+    AddressBar bar({ QStringLiteral("x\xdc00.org/") });
+    bar.addWordToCompleter(QStringLiteral("\xd801"
+                                          "A.org/x"));
+    bar.addWordToCompleter(QStringLiteral("\xd801"
+                                          "a.org"));
+    QCOMPARE(modelWords(bar),
+             (QStringList { QStringLiteral("x\xfffd.org/"),
+                            QStringLiteral("\xfffd"
+                                           "A.org/x") }));
 }
 
 void TestAddressBar::resetDropsWordsAndTheirPrefixes()

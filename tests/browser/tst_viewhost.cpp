@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("empty") << "" << QUrl();
         QTest::newRow("blanks around")
             << "  example.org \t" << QUrl(QStringLiteral("http://example.org"));
+        // Half a character is no file name: "/" and U+DD31 named the root directory.
+        QTest::newRow("lone surrogate after a slash") << QStringLiteral("/\xdd31") << QUrl();
     }
 
     void guessUrlFromString()
