@@ -182,6 +182,15 @@ bool Lumora::isShowButtonShown() const
     return showButton_ && showButton_->isVisible();
 }
 
+// A finger is broad: a press this close to the bottom centre is meant for the handle there.
+bool Lumora::isInShowButtonZone(const QPointF& scenePos) const
+{
+    static const qreal reach = 70;
+    const QRectF rect = graphicsScene_->sceneRect();
+    return isShowButtonShown() && qAbs(scenePos.x() - rect.center().x()) <= reach
+        && rect.bottom() - scenePos.y() < reach;
+}
+
 void Lumora::clickShowButton()
 {
     if (showButton_)
@@ -307,13 +316,13 @@ void Lumora::rotate(int orient)
     if (orient == 0) {
         if (!portrait_) {
             portrait_ = true;
-            graphicsScene_->setSceneRect(0, 0, 480, 800);
+            graphicsScene_->setSceneRect(QRectF(QPointF(0, 0), sceneSize()));
             graphicsView_->rotate(-90);
             webMain_->setLandscape(0);
         }
     } else if (portrait_) {
         portrait_ = false;
-        graphicsScene_->setSceneRect(0, 0, 800, 480);
+        graphicsScene_->setSceneRect(QRectF(QPointF(0, 0), sceneSize()));
         graphicsView_->rotate(90);
         webMain_->setLandscape(1);
     }
@@ -337,22 +346,26 @@ void Lumora::relayout()
     }
 }
 
+// The screen is 800 x 480; windowed, the platform's status bar takes 56 pixels of its height.
+// In portrait the scene is the view turned, so the short side comes first.
+QSizeF Lumora::sceneSize() const
+{
+    const qreal shortSide = fullScreen_ ? 480 : 424;
+    return portrait_ ? QSizeF(shortSide, 800) : QSizeF(800, shortSide);
+}
+
 void Lumora::setFullScreen(bool fullScreen)
 {
+    fullScreen_ = fullScreen;
     if (fullScreen) {
         graphicsView_->showFullScreen();
-        graphicsScene_->setSceneRect(0, 0, 800, 480);
         graphicsView_->setGeometry(0, 0, 800, 480);
     } else {
         graphicsView_->showNormal();
-        graphicsScene_->setSceneRect(0, 0, 800, 424);
         graphicsView_->setGeometry(0, 0, 800, 424);
     }
-    webMain_->setGeometry(graphicsScene_->sceneRect());
-    placeZoomSlider();
-    placeShowButtons();
-    mainButtons_->setGeometryToScene(graphicsScene_);
-    mainButtons_->updateLayout(nullptr);
+    graphicsScene_->setSceneRect(QRectF(QPointF(0, 0), sceneSize()));
+    relayout();
 }
 
 bool Lumora::isAddressBarShown() const
@@ -563,7 +576,7 @@ void Lumora::setActiveTab(WebView* view)
     loading_ = view->isLoadStarted();
     firstLoadSinceShown_ = true;
     if (zoomSlider_)
-        zoomSlider_->setZoomValue(int(view->zoomFactor() * 100));
+        zoomSlider_->setZoomValue(qRound(view->zoomFactor() * 100));
 }
 
 void Lumora::newTabPushed()
@@ -803,7 +816,7 @@ void Lumora::zoomingTo(int value)
 void Lumora::pageChanged()
 {
     if (activeView_ && zoomSlider_)
-        zoomSlider_->setZoomValue(int(activeView_->zoomFactor() * 100));
+        zoomSlider_->setZoomValue(qRound(activeView_->zoomFactor() * 100));
 }
 
 bool Lumora::event(QEvent* event)

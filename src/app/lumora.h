@@ -75,7 +75,8 @@ public:
 
     // What the page views ask of their window.
     QNetworkAccessManager* accessManager() override;
-    bool isShowButtonShown() const override;
+    bool isShowButtonShown() const;
+    bool isInShowButtonZone(const QPointF& scenePos) const override;
     void clickShowButton() override;
     bool isAddressBarShown() const override;
     WebView* activeView() const override;
@@ -152,6 +153,7 @@ private:
 
     void openSettings();
     void relayout();
+    QSizeF sceneSize() const;
 
     QPointer<QGraphicsScene> graphicsScene_;
     QPointer<QGraphicsView> graphicsView_;
@@ -181,6 +183,7 @@ private:
     // The first load a tab finishes after it was shown leaves the address bar up.
     bool firstLoadSinceShown_ = false;
     bool portrait_ = false;
+    bool fullScreen_ = true;
 };
 
 #endif

@@ -105,8 +105,15 @@ void UIButton::visibilityOff()
 
 void UIButton::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !acceptInput_) {
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
+        return;
+    }
+    // A button that is growing in takes no input, but the tap is still meant for it and must
+    // not fall through to the page underneath.
+    swallowedPress_ = !acceptInput_;
+    if (swallowedPress_) {
+        event->accept();
         return;
     }
     // Accepted even when disabled, so that the release still arrives and clicks.
@@ -127,6 +134,11 @@ void UIButton::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void UIButton::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && swallowedPress_) {
+        swallowedPress_ = false;
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !acceptInput_) {
         event->ignore();
         return;

@@ -55,6 +55,8 @@ private:
     QPixmap dimmed_;
     QPixmap toggledPixmap_;
     bool acceptInput_ = true;
+    // The press came while input was refused: its release clicks nothing.
+    bool swallowedPress_ = false;
     bool enabled_ = true;
     bool toggled_ = false;
     bool pressed_ = false;

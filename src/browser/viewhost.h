@@ -2,6 +2,7 @@
 #define VIEWHOST_H
 
 class QNetworkAccessManager;
+class QPointF;
 class WebView;
 
 // What a page view asks of the window it lives in. The main window implements it; a view made
@@ -13,8 +14,9 @@ public:
     // The manager every page of the window loads through.
     virtual QNetworkAccessManager* accessManager() = 0;
 
-    // The round handle at the bottom: whether it is on screen, and pressing it.
-    virtual bool isShowButtonShown() const = 0;
+    // The round handle at the bottom: whether a press at scenePos is meant for it (it is on
+    // screen and the press is near it), and pressing it.
+    virtual bool isInShowButtonZone(const QPointF& scenePos) const = 0;
     virtual void clickShowButton() = 0;
     // While the address bar is up, the arrow keys belong to its completion list.
     virtual bool isAddressBarShown() const = 0;

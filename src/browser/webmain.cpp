@@ -3,6 +3,7 @@
 #include "browser/browserlog.h"
 #include "browser/webview.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -32,6 +33,7 @@ WebMain::WebMain(QGraphicsItem* parent) : QGraphicsWidget(parent)
 
 WebMain::~WebMain()
 {
+    stopHold();
     stopScrolling();
 }
 
@@ -251,6 +253,29 @@ void WebMain::pageContentSizeChanged(QSize size)
     const QSizeF current = active_->size();
     if (current.width() > 0 && current.height() > 0 && current.toSize() != size)
         resizeWebViewToFrame();
+    keepPositionInDocument();
+}
+
+void WebMain::keepPositionInDocument()
+{
+    if (!active_)
+        return;
+    // A document that got shorter (turned screen, zoomed out) would leave the screen blank and
+    // dead: pull the position back inside it. Inside the bounds nothing moves, so a flick over a
+    // page that is still growing goes on.
+    const QPoint document = documentPosition();
+    const QSize view = active_->size().toSize();
+    const QSize area = size().toSize();
+    const QPoint inside(qBound(0, document.x(), qMax(0, view.width() - area.width())),
+                        qBound(0, document.y(), qMax(0, view.height() - area.height())));
+    if (inside != document)
+        setScrollPosition(inside);
+}
+
+void WebMain::resizeEvent(QGraphicsSceneResizeEvent* event)
+{
+    QGraphicsWidget::resizeEvent(event);
+    keepPositionInDocument();
 }
 
 void WebMain::newPageLoading()
@@ -381,43 +406,81 @@ bool WebMain::sceneEventFilter(QGraphicsItem* watched, QEvent* event)
     if (!mouse)
         return QGraphicsWidget::sceneEventFilter(watched, event);
 
+    auto* mouseEvent = static_cast<QGraphicsSceneMouseEvent*>(event);
     const bool activeView = active_ && watched == active_.data() && active_->isEnabled();
-    // In text selection mode the finger selects text: the page gets everything, nothing pans.
-    if (activeView && active_->isSelectMode())
+    if (type == QEvent::GraphicsSceneMouseMove) {
+        // A finger that wanders is panning or selecting, not holding.
+        const QPointF moved = mouseEvent->scenePos() - pressScenePos_;
+        if (moved.manhattanLength() > QGuiApplication::styleHints()->startDragDistance())
+            stopHold();
+    }
+    // In text selection mode the finger selects text: the page gets everything, nothing pans,
+    // but a held finger still opens the menu, the way back to panning.
+    if (activeView && active_->isSelectMode()) {
+        if (type != QEvent::GraphicsSceneMouseMove)
+            stopHold();
+        if (type == QEvent::GraphicsSceneMouseRelease && swallowRelease_) {
+            swallowRelease_ = false;
+            return true;
+        }
+        swallowRelease_ = false;
+        if (type == QEvent::GraphicsSceneMousePress)
+            startHold(mouseEvent);
         return false;
+    }
     if (type == QEvent::GraphicsSceneMouseMove) {
         if (activeView)
             handleMouseEvent(event);
-        // A finger that wanders is panning, not holding.
-        const QPointF moved
-            = static_cast<QGraphicsSceneMouseEvent*>(event)->scenePos() - pressScenePos_;
-        if (moved.manhattanLength() > QGuiApplication::styleHints()->startDragDistance())
-            pressHoldTimer_.stop();
         return true;
     }
     if (!activeView)
         return QGraphicsWidget::sceneEventFilter(watched, event);
 
     const bool consumed = handleMouseEvent(event);
-    pressHoldTimer_.stop();
+    stopHold();
     if (type == QEvent::GraphicsSceneMouseRelease && swallowRelease_) {
         swallowRelease_ = false;
         return true;
     }
     swallowRelease_ = false;
-    if (type == QEvent::GraphicsSceneMousePress && !consumed) {
-        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            pressScenePos_ = mouse->scenePos();
-            pressScreenPos_ = mouse->screenPos();
-            pressHoldTimer_.start();
-        }
-    }
+    if (type == QEvent::GraphicsSceneMousePress && !consumed)
+        startHold(mouseEvent);
     return consumed;
+}
+
+void WebMain::startHold(const QGraphicsSceneMouseEvent* press)
+{
+    if (press->button() != Qt::LeftButton)
+        return;
+    pressScenePos_ = press->scenePos();
+    pressScreenPos_ = press->screenPos();
+    pressHoldTimer_.start();
+    // The release may go elsewhere (a drop-down the page opened grabs the mouse): watch the
+    // whole application while the finger rests.
+    qApp->installEventFilter(this);
+}
+
+void WebMain::stopHold()
+{
+    pressHoldTimer_.stop();
+    qApp->removeEventFilter(this);
+}
+
+bool WebMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (pressHoldTimer_.isActive()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonRelease
+            || (type == QEvent::Show && watched->isWidgetType()
+                && (static_cast<QWidget*>(watched)->windowType() == Qt::Popup)))
+            stopHold();
+    }
+    return QGraphicsWidget::eventFilter(watched, event);
 }
 
 void WebMain::pressHeld()
 {
+    stopHold();
     if (!active_ || !scene() || scroller()->state() == QScroller::Dragging)
         return;
     // The finger is still down: forget the press so its release does not start a scroll.

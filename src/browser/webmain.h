@@ -75,11 +75,17 @@ private slots:
 protected:
     bool sceneEventFilter(QGraphicsItem* watched, QEvent* event) override;
     QPointF inputPosition(const QGraphicsSceneMouseEvent* event) const override;
+    void resizeEvent(QGraphicsSceneResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectView(WebView* view);
     void disconnectView(WebView* view);
     void connectFrame();
+    void keepPositionInDocument();
+    // A resting finger opens the context menu; the hold ends with any release or popup.
+    void startHold(const QGraphicsSceneMouseEvent* press);
+    void stopHold();
     void applyOrientation();
     // The document position as a scroller position in the current orientation.
     QPoint toScrollerPosition(const QPoint& document) const;

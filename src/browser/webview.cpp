@@ -27,10 +27,10 @@ Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser")
 
 // A press this soon after a release is taken for a bounce of the finger, not a new tap.
 static const int minimumReleaseToPressMs = 250;
-// The show button's area at the bottom centre of the screen.
-static const int showButtonReach = 70;
 static const qreal blockZoomStep = 1.5;
 static const qreal blockZoomMaximum = 2.0;
+// What stays on screen from the previous one when the keys scroll by a screen.
+static const int keyScrollLine = 40;
 
 static QIcon pngIcon(const char* path)
 {
@@ -348,14 +348,12 @@ void WebView::mousePressEvent(QGraphicsSceneMouseEvent* event)
     }
     hideContextMenu();
 
-    if (host_ && host_->isShowButtonShown()) {
-        const QRect screen = QGuiApplication::primaryScreen()
-            ? QGuiApplication::primaryScreen()->geometry()
-            : QRect(0, 0, 800, 480);
-        const QPoint press = event->screenPos();
-        if (qAbs(press.x() - screen.center().x()) <= showButtonReach
-            && screen.bottom() - press.y() < showButtonReach)
-            host_->clickShowButton();
+    if (host_ && host_->isInShowButtonZone(event->scenePos())) {
+        // The press meant the handle: it shows the controls, and must not go on to the page as a
+        // press that hides them again.
+        host_->clickShowButton();
+        event->accept();
+        return;
     }
 
     if (!savedPage_) {
@@ -461,6 +459,14 @@ void WebView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right:
         arrowMove(4);
         break;
+    case Qt::Key_Space:
+        // In a text field a space is typed.
+        if (hasEditableFocus()) {
+            QGraphicsWebView::keyPressEvent(event);
+            return;
+        }
+        pageMove(!(event->modifiers() & Qt::ShiftModifier));
+        break;
     case Qt::Key_S:
         if (!(event->modifiers() & Qt::ControlModifier)) {
             QGraphicsWebView::keyPressEvent(event);
@@ -493,29 +499,47 @@ bool WebView::hasEditableFocus() const
         && focused.attribute(QStringLiteral("contenteditable")).toLower() != QLatin1String("false");
 }
 
+// The part of the document on screen: the workspace the view is panned in.
+QSize WebView::screenSize() const
+{
+    if (const QGraphicsWidget* workspace = parentWidget())
+        return workspace->size().toSize();
+    return scene() ? scene()->sceneRect().size().toSize() : QSize(800, 480);
+}
+
 void WebView::arrowMove(int direction)
 {
-    // The view is as large as its document and the workspace pans it, so the scroll is asked of
-    // the workspace, from the document point now at the workspace's top-left corner.
+    // A tenth of the document, but never more than a screen less a line, so the reader keeps
+    // the line they were on. The view is as large as its document and the workspace pans it, so
+    // the scroll is asked of the workspace, from the document point now at its top-left corner.
     const QSize contents = page()->currentFrame()->contentsSize();
+    const QSize screen = screenSize();
+    const int down = qMax(0, qMin(contents.height() / 10, screen.height() - keyScrollLine));
+    const int across = qMax(0, qMin(contents.width() / 10, screen.width() - keyScrollLine));
     QPoint step;
     switch (direction) {
     case 1:
-        step = QPoint(0, -contents.height() / 10);
+        step = QPoint(0, -down);
         break;
     case 2:
-        step = QPoint(0, contents.height() / 10);
+        step = QPoint(0, down);
         break;
     case 3:
-        step = QPoint(-contents.width() / 10, 0);
+        step = QPoint(-across, 0);
         break;
     case 4:
-        step = QPoint(contents.width() / 10, 0);
+        step = QPoint(across, 0);
         break;
     default:
         return;
     }
     emit ChangeScrollPosition(-pos().toPoint() + step);
+}
+
+void WebView::pageMove(bool down)
+{
+    const int step = qMax(0, screenSize().height() - keyScrollLine);
+    emit ChangeScrollPosition(-pos().toPoint() + QPoint(0, down ? step : -step));
 }
 
 void WebView::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)

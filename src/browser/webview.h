@@ -71,6 +71,8 @@ public slots:
     void selectModeToggle();
     void loadHelp();
     void arrowMove(int direction);
+    // Space and Shift+Space: a screen less a line down or up.
+    void pageMove(bool down);
     void thumbNailClicked();
     // Shows the browser-wide private browsing state in the menu.
     void showPrivateBrowsing(bool state);
@@ -103,6 +105,7 @@ private:
     // Whether a text field or other editable element of the page has the keyboard.
     bool hasEditableFocus() const;
     void refreshThumbnail();
+    QSize screenSize() const;
 
     QElapsedTimer lastRelease_;
     QAction* settingsAction_ = nullptr;

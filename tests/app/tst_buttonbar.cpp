@@ -3,7 +3,9 @@
 #include "lumoratest.h"
 #include "scenetap.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QSettings>
 #include <QSignalSpy>
@@ -47,6 +49,7 @@ private slots:
     void buttonSlots();
     void disabledButtonShowsDimmedAndStillClicks();
     void pressGrowsAndReleaseRestores();
+    void buttonRefusingInputSwallowsTheTap();
     void showAndHide_data();
     void showAndHide();
     void tapOnButtonHidesBar_data();
@@ -107,6 +110,46 @@ void TestButtonBar::disabledButtonShowsDimmedAndStillClicks()
 
     f.back->setEnabled(true);
     QCOMPARE(f.back->pixmap().toImage(), normal);
+}
+
+// A press on a page item under the buttons.
+class PageStandIn : public QGraphicsRectItem {
+public:
+    using QGraphicsRectItem::QGraphicsRectItem;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
+    }
+};
+
+void TestButtonBar::buttonRefusingInputSwallowsTheTap()
+{
+    setAnimated(false);
+    BarFixture f(800, 480);
+    auto* page = new PageStandIn(0, 0, 800, 480);
+    page->setZValue(-1);
+    f.scene.addItem(page);
+    f.bar->animatedShow();
+    QSignalSpy clicked(f.back, &UIButton::clicked);
+    const QPointF centre = SceneTap::centreOf(f.back);
+
+    // Growing in: the tap reaches neither the button nor the page under it, even when the
+    // button takes input again before the finger lifts.
+    f.back->setAcceptInput(false);
+    SceneTap::press(&f.view, centre);
+    f.back->setAcceptInput(true);
+    SceneTap::release(&f.view, centre);
+    QCOMPARE(page->presses, 0);
+    QCOMPARE(clicked.count(), 0);
+
+    SceneTap::press(&f.view, centre);
+    SceneTap::release(&f.view, centre);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(page->presses, 0);
 }
 
 void TestButtonBar::pressGrowsAndReleaseRestores()

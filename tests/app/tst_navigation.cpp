@@ -413,6 +413,19 @@ private slots:
         QApplication::sendEvent(window.get(), &changed);
         QCOMPARE(qRound(view->zoomFactor() * 100), 120);
         QCOMPARE(view->scale(), 1.0);
+
+        // The engine keeps the factor as a float: switching tabs must not nudge the slider down.
+        for (int percent : { 180, 110, 230 }) {
+            ZoomLevelChangedEvent set(percent);
+            QApplication::sendEvent(window.get(), &set);
+            window->newTabPushed();
+            WebView* extra = window->activeView();
+            window->setActiveTab(view);
+            QCOMPARE(window->zoomSlider()->value(), percent);
+            window->setActiveTab(extra);
+            window->closeTabPushed();
+            QCOMPARE(window->activeView(), view);
+        }
     }
 
     void homeShowsBlankPage()
@@ -457,18 +470,39 @@ private slots:
         QCOMPARE(window->upperBar()->thumbNailPanel()->twoRows(), orientation == 0);
     }
 
+    void fullScreenSwitchRefitsTheChrome_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSizeF>("windowed");
+        QTest::addColumn<QSizeF>("full");
+        QTest::newRow("landscape") << 1 << QSizeF(800, 424) << QSizeF(800, 480);
+        QTest::newRow("portrait") << 0 << QSizeF(424, 800) << QSizeF(480, 800);
+    }
+
     void fullScreenSwitchRefitsTheChrome()
     {
+        QFETCH(int, orientation);
+        QFETCH(QSizeF, windowed);
+        QFETCH(QSizeF, full);
         auto window = openWindow();
-        window->setFullScreen(false);
-        QCOMPARE(window->scene()->sceneRect(), QRectF(0, 0, 800, 424));
-        QCOMPARE(window->buttonBar()->geometry().bottom(), 424.0);
-        QCOMPARE(window->zoomSlider()->height(), int(424 / 1.5));
-        QCOMPARE(window->showButton()->pos().y() + window->showButton()->size().height(), 424.0);
-        window->setFullScreen(true);
-        QCOMPARE(window->scene()->sceneRect(), QRectF(0, 0, 800, 480));
-        QCOMPARE(window->buttonBar()->geometry().bottom(), 480.0);
-        QCOMPARE(window->zoomSlider()->height(), 320);
+        window->rotate(orientation);
+        // Twice round: the switch keeps the orientation every time.
+        for (int round = 0; round < 2; ++round) {
+            window->setFullScreen(false);
+            QCOMPARE(window->scene()->sceneRect(), QRectF(QPointF(0, 0), windowed));
+            QCOMPARE(window->buttonBar()->geometry().bottom(), windowed.height());
+            QCOMPARE(window->buttonBar()->geometry().width(), windowed.width());
+            QCOMPARE(window->upperBar()->geometry().width(), windowed.width());
+            QCOMPARE(window->webMain()->geometry(), QRectF(QPointF(0, 0), windowed));
+            QCOMPARE(window->zoomSlider()->height(), int(windowed.height() / 1.5));
+            QCOMPARE(window->showButton()->pos().y() + window->showButton()->size().height(),
+                     windowed.height());
+            window->setFullScreen(true);
+            QCOMPARE(window->scene()->sceneRect(), QRectF(QPointF(0, 0), full));
+            QCOMPARE(window->buttonBar()->geometry().bottom(), full.height());
+            QCOMPARE(window->buttonBar()->geometry().width(), full.width());
+            QCOMPARE(window->zoomSlider()->height(), int(full.height() / 1.5));
+        }
 
         window->zoomToggle();
         QVERIFY(window->zoomSlider()->isVisible());

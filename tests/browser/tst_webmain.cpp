@@ -94,8 +94,10 @@ private slots:
     void closingTheMiddleTabActivatesTheLastAdded()
     {
         WebView* first = view();
-        auto* second = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
-        auto* third = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
+        auto* second
+            = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
+        auto* third
+            = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
         QCOMPARE(workspace()->subWindowList(), QList<WebView*>() << first << second << third);
         // Adding twice or adding nothing changes nothing.
         QCOMPARE(workspace()->addSubWindow(second), second);
@@ -119,7 +121,8 @@ private slots:
     {
         loadPage(QStringLiteral("/tall"));
         WebView* shown = view();
-        auto* other = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
+        auto* other
+            = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
         window_->setActiveTab(other);
         window_->setActiveTab(shown);
         workspace()->setScrollPosition(QPoint(0, 900));
@@ -267,7 +270,8 @@ private slots:
         // A tab opened while the screen is turned.
         if (orientation == 0) {
             window_->rotate(0);
-            auto* tab = workspace()->addSubWindow(new WebView(window_->scene(), workspace(), window_.get()));
+            auto* tab = workspace()->addSubWindow(
+                new WebView(window_->scene(), workspace(), window_.get()));
             window_->setActiveTab(tab);
         }
         // A page as high as the screen plus a bit: the view grows to it, the page must not grow
@@ -321,20 +325,26 @@ private slots:
     void holdingTheFingerStillOpensTheContextMenu_data()
     {
         QTest::addColumn<QPointF>("wander");
+        QTest::addColumn<bool>("selectMode");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("held still") << QPointF(2, 1) << true;
-        QTest::newRow("panning") << QPointF(0, -60) << false;
+        QTest::newRow("held still") << QPointF(2, 1) << false << true;
+        QTest::newRow("panning") << QPointF(0, -60) << false << false;
+        // The menu is the only way out of text selection mode by finger.
+        QTest::newRow("held still, selecting text") << QPointF(2, 1) << true << true;
     }
 
     void holdingTheFingerStillOpensTheContextMenu()
     {
         QFETCH(QPointF, wander);
+        QFETCH(bool, selectMode);
         QFETCH(bool, opens);
         server_.setRoute("/holdcount",
                          "<html><body style='margin:0'><div style='height:2000px' "
                          "onclick='++clicks'></div><script>var clicks = 0;"
                          "</script></body></html>");
         loadPage(QStringLiteral("/holdcount"));
+        if (selectMode)
+            view()->selectModeToggle();
         bool menuShown = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
@@ -359,6 +369,90 @@ private slots:
         // Lifting the finger afterwards is no tap.
         QCOMPARE(view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("clicks")).toInt(),
                  0);
+    }
+
+    void holdEndsWithAPopupOrAReleaseElsewhere_data()
+    {
+        QTest::addColumn<bool>("dropDown");
+        QTest::newRow("the page opens a drop-down") << true;
+        QTest::newRow("the release goes to another widget") << false;
+    }
+
+    void holdEndsWithAPopupOrAReleaseElsewhere()
+    {
+        QFETCH(bool, dropDown);
+        server_.setRoute("/select",
+                         "<html><body style='margin:0'><select id='s' style='font-size:30px'>"
+                         "<option>one</option><option>two</option></select>"
+                         "<div style='height:2000px'></div></body></html>");
+        loadPage(QStringLiteral("/select"));
+        const QPointF at = view()->mapToScene(QPointF(view()
+                                                          ->page()
+                                                          ->mainFrame()
+                                                          ->findFirstElement(QStringLiteral("#s"))
+                                                          .geometry()
+                                                          .center()));
+        finger(QEvent::GraphicsSceneMousePress, at);
+        QWidget other;
+        auto openPopup = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible() && widget->windowType() == Qt::Popup)
+                    return widget;
+            }
+            return static_cast<QWidget*>(nullptr);
+        };
+        if (dropDown) {
+            QTRY_VERIFY(openPopup());
+        } else {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&other, &release);
+        }
+        const int hold = QGuiApplication::styleHints()->mousePressAndHoldInterval();
+        QTest::qWait(hold + 300); // long enough for a menu that should not come
+        QVERIFY(!view()->contextMenuProxy());
+        if (QWidget* popup = openPopup())
+            popup->close();
+    }
+
+    void shorterDocumentKeepsThePositionInside_data()
+    {
+        QTest::addColumn<bool>("turn");
+        QTest::newRow("zoomed out") << false;
+        QTest::newRow("turned from portrait to landscape") << true;
+    }
+
+    void shorterDocumentKeepsThePositionInside()
+    {
+        QFETCH(bool, turn);
+        // Text that wraps: narrower screens and larger zoom make it longer.
+        QByteArray words;
+        for (int i = 0; i < 1500; ++i)
+            words += "word" + QByteArray::number(i) + ' ';
+        server_.setRoute("/wrapping", "<html><body><p>" + words + "</p></body></html>");
+        if (turn)
+            window_->rotate(0);
+        loadPage(QStringLiteral("/wrapping"));
+        if (!turn)
+            view()->setZoomFactor(2.0);
+        QTRY_COMPARE(view()->size().toSize(), view()->page()->mainFrame()->contentsSize());
+        const int before = view()->size().toSize().height();
+        workspace()->setScrollPosition(QPoint(0, before));
+        QVERIFY(workspace()->documentPosition().y() > 0);
+
+        if (turn)
+            window_->rotate(1);
+        else
+            view()->setZoomFactor(0.5);
+        QTRY_COMPARE(view()->size().toSize(), view()->page()->mainFrame()->contentsSize());
+        const int after = view()->size().toSize().height();
+        QVERIFY2(after + workspace()->size().height() < before,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        // Part of the document is on screen, not the empty space below it, and the reader was
+        // not sent back to the top.
+        const int bottom = qMax(0, after - int(workspace()->size().height()));
+        QTRY_VERIFY(workspace()->documentPosition().y() <= bottom);
+        QVERIFY(workspace()->documentPosition().y() > 0);
     }
 
 private:

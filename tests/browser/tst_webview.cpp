@@ -1,7 +1,9 @@
 #include "lumoratest.h"
 
+#include "app/buttonbar.h"
 #include "app/lumora.h"
 #include "app/paths.h"
+#include "app/uibutton.h"
 #include "browser/webmain.h"
 #include "browser/webview.h"
 #include "browsertest.h"
@@ -321,6 +323,47 @@ private slots:
         // Never past the document.
         QTest::keyClick(graphicsView()->viewport(), Qt::Key_Up);
         QCOMPARE(workspace()->documentPosition(), QPoint(contents.width() / 10, 0));
+    }
+
+    void keysScrollAtMostAScreenLessALine_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("moved"); // down the document, in pixels
+        QTest::newRow("down") << int(Qt::Key_Down) << int(Qt::NoModifier) << 480 - 40;
+        QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 480 - 40;
+        QTest::newRow("shift space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << -(480 - 40);
+        QTest::newRow("up") << int(Qt::Key_Up) << int(Qt::NoModifier) << -(480 - 40);
+    }
+
+    void keysScrollAtMostAScreenLessALine()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, moved);
+        server_.setRoute("/tall", "<html><body><div style='height:40000px'></div></body></html>");
+        loadPage(QStringLiteral("/tall"));
+        const QPoint start(0, 5000);
+        workspace()->setScrollPosition(start);
+        view()->setFocus();
+        QTest::keyClick(graphicsView()->viewport(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(workspace()->documentPosition(), start + QPoint(0, moved));
+    }
+
+    void pressBesideTheShowButtonShowsTheControls()
+    {
+        loadPage(QStringLiteral("/long"));
+        QTRY_VERIFY(window_->isShowButtonShown());
+        QVERIFY(!window_->isAddressBarShown());
+        // Below-left of the handle, on the page.
+        const QRectF handle = window_->showButton()->sceneBoundingRect();
+        const QPointF beside(handle.left() - 20, 470);
+        QVERIFY(!handle.contains(beside));
+        sendSceneMouse(QEvent::GraphicsSceneMousePress, beside);
+        sendSceneMouse(QEvent::GraphicsSceneMouseRelease, beside);
+        QVERIFY(window_->isAddressBarShown());
+        QTRY_VERIFY(window_->buttonBar()->isShown());
+        QVERIFY(!window_->isShowButtonShown());
     }
 
     void arrowKeysMoveTheCaretInATextField()

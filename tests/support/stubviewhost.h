@@ -12,7 +12,7 @@ public:
     explicit StubViewHost(QNetworkAccessManager* manager = nullptr) : manager_(manager) { }
 
     QNetworkAccessManager* accessManager() override { return manager_; }
-    bool isShowButtonShown() const override { return showButtonShown; }
+    bool isInShowButtonZone(const QPointF&) const override { return showButtonZone; }
     void clickShowButton() override { ++showButtonClicks; }
     bool isAddressBarShown() const override { return addressBarShown; }
     WebView* activeView() const override { return active; }
@@ -26,7 +26,7 @@ public:
     void setFullScreen(bool fullScreen) override { fullScreenRequests.append(fullScreen); }
     void setPrivateBrowsing(bool state) override { privateBrowsingRequests.append(state); }
 
-    bool showButtonShown = false;
+    bool showButtonZone = false;
     bool addressBarShown = false;
     WebView* active = nullptr;
     int showButtonClicks = 0;
