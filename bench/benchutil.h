@@ -2,6 +2,7 @@
 #define BENCHUTIL_H
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +26,19 @@ inline double medianMs(int runs, const std::function<void()>& work)
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return median(times);
+}
+
+// This process's resident memory in kB, as the kernel counts it; -1 when it cannot be read.
+inline long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
 }
 
 #endif

@@ -36,18 +36,6 @@ static QByteArray samplePage()
         + body + "</body></html>";
 }
 
-static long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 static bool waitLoaded(WebView* view)
 {
     return QTest::qWaitFor([view] { return !view->isLoadStarted() && !view->url().isEmpty(); },
