@@ -142,6 +142,10 @@ void AddressBar::keyPressEvent(QKeyEvent* event)
         break;
     }
     QLineEdit::keyPressEvent(event);
+    // The line goes once per Return. Left unaccepted, a Return typed in the completion list
+    // would come back to the line through the list's parents and go twice more.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
 }
 
 void AddressBar::hideEvent(QHideEvent* event)

@@ -114,6 +114,38 @@ private slots:
         QCOMPARE(server_.requestsFor("/page.html").size(), 1);
         QCOMPARE(server_.requests().size(), 1);
     }
+
+    // With the list open, one Return is one go and one request.
+    void returnOnACompletionLoadsOnce()
+    {
+        auto window = open();
+        UpperBar* bar = window->upperBar();
+        AddressBar* line = bar->addressBar();
+        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
+        QVERIFY(load(*window, server_.url(QStringLiteral("/second.html"))));
+        QVERIFY(showControls(*window));
+
+        type(*window, QStringLiteral("http://127"));
+        QTRY_VERIFY(bar->popupProxy()->isVisible());
+        QCOMPARE(offered(*window).size(), 2);
+        press(*window, Qt::Key_Down);
+        press(*window, Qt::Key_Down);
+        const QUrl chosen(line->text());
+        QCOMPARE(chosen.port(), int(server_.port()));
+        const QByteArray path = chosen.path().toLatin1();
+
+        server_.clearRequests();
+        QSignalSpy returns(line, &QLineEdit::returnPressed);
+        QSignalSpy go(bar, &UpperBar::goSelected);
+        QSignalSpy finished(window->activeView(), &QGraphicsWebView::loadFinished);
+        press(*window, Qt::Key_Return);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(returns.size(), 1);
+        QCOMPARE(go.size(), 1);
+        QCOMPARE(server_.requestsFor(path).size(), 1);
+        QCOMPARE(window->activeView()->url(), chosen);
+        QVERIFY(!bar->popupProxy()->isVisible());
+    }
 };
 
 LUMORA_TEST_MAIN(TestAddressLine)
