@@ -33,8 +33,21 @@ inline QString defaultDocs()
     return QStringLiteral("/usr/share/doc/python3/html");
 }
 
-// The command line of both benchmarks: --docs DIR --start PAGE --tab-page PAGE --runs N.
+// The browser's own binary, and the bare view built beside the benchmarks.
+inline QString lumoraBinary()
+{
+    return QStringLiteral(LUMORA_BINARY);
+}
+
+inline QString bareViewBinary()
+{
+    return QStringLiteral(LUMORA_BENCH_BAREVIEW);
+}
+
+// The command line of both benchmarks: --docs DIR --start PAGE --tab-page PAGE --runs N, and
+// --browser BINARY to time another build of the browser against the same bare view.
 struct Options {
+    QString browser = lumoraBinary();
     QString docs = defaultDocs();
     QString start = QStringLiteral("tutorial/index.html");
     QString tabPage = QStringLiteral("tutorial/controlflow.html");
@@ -52,6 +65,8 @@ inline Options parseOptions(const QStringList& args, int defaultRuns)
             options.start = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--tab-page"))
             options.tabPage = args.at(i + 1);
+        else if (args.at(i) == QLatin1String("--browser"))
+            options.browser = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--runs"))
             options.runs = qMax(1, args.at(i + 1).toInt());
     }
@@ -155,17 +170,6 @@ inline std::unique_ptr<QTemporaryDir> freshUser(const QString& homePage)
     }
     QDir::setCurrent(previous);
     return dir;
-}
-
-// The browser's own binary, and the bare view built beside the benchmarks.
-inline QString lumoraBinary()
-{
-    return QStringLiteral(LUMORA_BINARY);
-}
-
-inline QString bareViewBinary()
-{
-    return QStringLiteral(LUMORA_BENCH_BAREVIEW);
 }
 
 inline QString platform()

@@ -5,7 +5,7 @@
 // turns, the order swapped every other pair; medians, spread and the ratio are printed.
 // "Cold" is a new process; the files it reads are in the page cache, as on a second start.
 //
-//   bench_startup [--docs DIR] [--start PAGE] [--runs N]
+//   bench_startup [--docs DIR] [--start PAGE] [--runs N] [--browser BINARY]
 #include "app/application.h"
 #include "handheld.h"
 
@@ -28,10 +28,29 @@ static QByteArray builtInPage()
     return "<html><head><title>Home</title></head><body>" + body + "</body></html>";
 }
 
-// Milliseconds from start to the first request for path, or -1.
-static double timeToFirstRequest(LocalHttpServer& server, const QByteArray& path,
-                                 const QString& program, const QStringList& args,
-                                 const QString& homePage)
+// The processor time the process's threads have had so far, in milliseconds: less disturbed by
+// other work on the machine than the wall time. Threads that have ended are not counted.
+static double processorMs(qint64 pid)
+{
+    double ns = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
+struct Start {
+    double wallMs = -1;
+    double processorMs = -1;
+};
+
+// From start to the first request for path; negative times when none came.
+static Start timeToFirstRequest(LocalHttpServer& server, const QByteArray& path,
+                                const QString& program, const QStringList& args,
+                                const QString& homePage)
 {
     auto user = freshUser(homePage);
     QProcess process;
@@ -39,12 +58,13 @@ static double timeToFirstRequest(LocalHttpServer& server, const QByteArray& path
     process.setStandardOutputFile(QProcess::nullDevice());
 
     QElapsedTimer timer;
-    double elapsed = -1;
+    Start start;
     QEventLoop loop;
     const QMetaObject::Connection seen = QObject::connect(
         &server, &LocalHttpServer::requestReceived, &loop, [&](const QByteArray& requested) {
-            if (requested == path && elapsed < 0) {
-                elapsed = timer.nsecsElapsed() / 1e6;
+            if (requested == path && start.wallMs < 0) {
+                start.wallMs = timer.nsecsElapsed() / 1e6;
+                start.processorMs = processorMs(process.processId());
                 loop.quit();
             }
         });
@@ -63,12 +83,12 @@ static double timeToFirstRequest(LocalHttpServer& server, const QByteArray& path
             process.waitForFinished();
         }
     }
-    if (elapsed < 0) {
+    if (start.wallMs < 0) {
         std::fprintf(stderr, "%s made no request for %s; log kept in %s\n", qPrintable(program),
                      path.constData(), qPrintable(user->path()));
         user->setAutoRemove(false);
     }
-    return elapsed;
+    return start;
 }
 
 int main(int argc, char** argv)
@@ -98,6 +118,7 @@ int main(int argc, char** argv)
     }
     const QString home = server.url(QString::fromUtf8(path)).toString();
 
+    std::printf("%s against the bare view\n", qPrintable(options.browser));
     std::printf("platform %s; session bus %s; home page %s over HTTP on 127.0.0.1\n",
                 qPrintable(platform()),
                 qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ? "not set" : "set",
@@ -107,16 +128,16 @@ int main(int argc, char** argv)
                 runs);
     std::fflush(stdout);
 
-    const QString lumora = lumoraBinary();
+    const QString lumora = options.browser;
     const QString bare = bareViewBinary();
     auto runLumora = [&] { return timeToFirstRequest(server, path, lumora, {}, home); };
     auto runBare = [&] { return timeToFirstRequest(server, path, bare, { home }, home); };
     runLumora();
     runBare();
 
-    std::vector<double> lumoraMs, bareMs, ratios;
+    std::vector<Start> lumoraRuns, bareRuns;
     for (int r = 0; r < runs; ++r) {
-        double a, b;
+        Start a, b;
         if (r % 2 == 0) {
             a = runLumora();
             b = runBare();
@@ -124,17 +145,29 @@ int main(int argc, char** argv)
             b = runBare();
             a = runLumora();
         }
-        if (a < 0 || b < 0)
+        if (a.wallMs < 0 || b.wallMs < 0)
             return 1;
-        lumoraMs.push_back(a);
-        bareMs.push_back(b);
-        ratios.push_back(a / b);
+        lumoraRuns.push_back(a);
+        bareRuns.push_back(b);
     }
-    std::printf("  browser   %7.1f ms median (%.1f-%.1f)\n", median(lumoraMs), minOf(lumoraMs),
-                maxOf(lumoraMs));
-    std::printf("  bare view %7.1f ms median (%.1f-%.1f)\n", median(bareMs), minOf(bareMs),
-                maxOf(bareMs));
-    std::printf("  ratio browser/bare: %.3f of the medians; %.3f median of the pairs (%.3f-%.3f)\n",
-                median(lumoraMs) / median(bareMs), median(ratios), minOf(ratios), maxOf(ratios));
+    const auto print = [&](const char* what, double Start::*figure) {
+        std::vector<double> lumoraMs, bareMs, ratios;
+        for (int r = 0; r < runs; ++r) {
+            lumoraMs.push_back(lumoraRuns[r].*figure);
+            bareMs.push_back(bareRuns[r].*figure);
+            ratios.push_back(lumoraMs.back() / bareMs.back());
+        }
+        std::printf("  %s\n", what);
+        std::printf("    browser   %7.1f ms median (%.1f-%.1f)\n", median(lumoraMs),
+                    minOf(lumoraMs), maxOf(lumoraMs));
+        std::printf("    bare view %7.1f ms median (%.1f-%.1f)\n", median(bareMs), minOf(bareMs),
+                    maxOf(bareMs));
+        std::printf("    ratio browser/bare: %.3f of the medians; %.3f median of the pairs "
+                    "(%.3f-%.3f)\n",
+                    median(lumoraMs) / median(bareMs), median(ratios), minOf(ratios),
+                    maxOf(ratios));
+    };
+    print("wall time", &Start::wallMs);
+    print("processor time of the process's threads by then", &Start::processorMs);
     return 0;
 }
