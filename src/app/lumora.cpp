@@ -73,8 +73,7 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     graphicsView_->setOptimizationFlag(QGraphicsView::DontSavePainterState);
     graphicsView_->showFullScreen();
 
-    // 4. Help page.
-    HelpPage::html();
+    // 4. Help page: built when a tab first shows it, not at every start.
 
     // 5. Button bar with the six navigation buttons.
     createButtonBar();
