@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -99,6 +100,19 @@ bool BookmarkStore::check()
 {
     QSqlQuery query(db_);
     query.setForwardOnly(true);
+    // Damage anywhere in the file is found here, before a single row is read or written.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+        refuse(query.lastError().text());
+        return false;
+    }
+    if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
+        refuse(
+            QStringLiteral("damaged: ")
+            + (query.lastError().isValid() ? query.lastError().text() : query.value(0).toString()));
+        return false;
+    }
+    query.finish();
+
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         refuse(query.lastError().text());
         return false;
@@ -192,16 +206,29 @@ QString BookmarkStore::homePage()
 {
     if (!db_.isOpen())
         return QString();
+    const int bound = rowCount();
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM bookmarks WHERE priority = -1;")))
+    query.prepare(QStringLiteral("SELECT * FROM bookmarks WHERE priority = -1;"));
+    BookmarkItem root;
+    QSet<int> keys;
+    if (bound < 0 || !readRows(query, &root, false, bound, keys, 1)) {
+        refuse(QStringLiteral("reading failed"));
         return QString();
-    BookmarkItem home;
-    while (query.next()) {
-        if (readItem(query, &home))
-            return home.location;
     }
-    return QString();
+    const BookmarkItem* home = root.child(0);
+    return home ? home->location : QString();
+}
+
+int BookmarkStore::rowCount()
+{
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM bookmarks")) || !query.next()) {
+        qCDebug(lcBookmarks) << "counting rows failed:" << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
 }
 
 bool BookmarkStore::load(BookmarkItem* root)
@@ -218,6 +245,13 @@ bool BookmarkStore::load(BookmarkItem* root)
         qCDebug(lcBookmarks) << "Extracting version number failed";
     query.finish();
 
+    // No result can hold more rows than the table; more means the file is damaged.
+    const int bound = rowCount();
+    if (bound < 0) {
+        refuse(QStringLiteral("reading failed"));
+        return false;
+    }
+
     const struct {
         const char* sql;
         const char* failure;
@@ -229,51 +263,75 @@ bool BookmarkStore::load(BookmarkItem* root)
         { "SELECT * FROM bookmarks WHERE priority >= 0 AND isfolder == 1;",
           "Failed to load bookmarks from the database" },
     };
+    // A row stands in one place only: edits and deletions find it by its key.
+    QSet<int> keys;
+    bool ok = true;
     for (const auto& part : parts) {
-        if (!loadItems(QString::fromLatin1(part.sql), root)) {
+        QSqlQuery rows(db_);
+        rows.setForwardOnly(true);
+        rows.prepare(QString::fromLatin1(part.sql));
+        if (!readRows(rows, root, false, bound, keys)) {
             qCDebug(lcBookmarks) << part.failure;
-            // A bookmarks table that cannot be read is damaged: show nothing and write nothing.
-            qDeleteAll(root->children);
-            root->children.clear();
-            refuse(QStringLiteral("reading failed"));
-            return false;
+            ok = false;
+            break;
         }
     }
-    return true;
+    // Each folder's bookmarks, read after the folders: a query is never run while another one
+    // is still stepping through the same table.
+    const QList<BookmarkItem*> tops = root->children;
+    for (BookmarkItem* folder : tops) {
+        if (!ok)
+            break;
+        if (!folder->isFolder)
+            continue;
+        QSqlQuery children(db_);
+        children.setForwardOnly(true);
+        const QString sql
+            = QStringLiteral("SELECT * FROM bookmarks WHERE parentkey == :parentkey;");
+        children.prepare(sql);
+        children.bindValue(QStringLiteral(":parentkey"), folder->key);
+        ok = readRows(children, folder, true, bound, keys);
+        if (ok)
+            qCDebug(lcBookmarks).noquote() << "query: \"" + sql + "\" OK";
+    }
+    if (!ok) {
+        // Half a tree would be taken for the whole one: show nothing and write nothing.
+        qDeleteAll(root->children);
+        root->children.clear();
+        refuse(QStringLiteral("reading failed"));
+    }
+    return ok;
 }
 
-bool BookmarkStore::loadItems(const QString& sql, BookmarkItem* root)
+bool BookmarkStore::readRows(QSqlQuery& query, BookmarkItem* parent, bool childrenOnly, int bound,
+                             QSet<int>& keys, int wanted)
 {
-    QSqlQuery query(db_);
-    if (!query.exec(sql)) {
-        qCDebug(lcBookmarks).noquote() << "query: \"" + sql + "\" failed";
+    if (!query.exec()) {
+        qCDebug(lcBookmarks).noquote()
+            << "query: \"" + query.lastQuery() + "\" failed" << query.lastError().text();
         return false;
     }
-    while (query.next()) {
-        auto* item = new BookmarkItem(root);
-        if (!readItem(query, item)) {
+    int read = 0;
+    while ((wanted < 0 || parent->childCount() < wanted) && query.next()) {
+        if (++read > bound) {
+            qCDebug(lcBookmarks).noquote()
+                << "query: \"" + query.lastQuery() + "\" gives more rows than the table holds";
+            return false;
+        }
+        auto* item = new BookmarkItem(parent);
+        if (!readItem(query, item) || keys.contains(item->key)
+            || (childrenOnly && item->isFolder)) {
+            // Folders hold bookmarks only; a row already placed is not shown twice.
             delete item;
             continue;
         }
-        root->appendChild(item);
-        if (!item->isFolder)
-            continue;
-        QSqlQuery children(db_);
-        const QString childSql
-            = QStringLiteral("SELECT * FROM bookmarks WHERE parentkey == :parentkey;");
-        children.prepare(childSql);
-        children.bindValue(QStringLiteral(":parentkey"), item->key);
-        if (!children.exec())
-            continue;
-        qCDebug(lcBookmarks).noquote() << "query: \"" + childSql + "\" OK";
-        while (children.next()) {
-            auto* child = new BookmarkItem(item);
-            // An unreadable row hides only itself, not the rest of the folder.
-            if (readItem(children, child))
-                item->appendChild(child);
-            else
-                delete child;
-        }
+        keys.insert(item->key);
+        parent->appendChild(item);
+    }
+    if (query.lastError().isValid()) {
+        qCDebug(lcBookmarks).noquote()
+            << "query: \"" + query.lastQuery() + "\" failed" << query.lastError().text();
+        return false;
     }
     return true;
 }

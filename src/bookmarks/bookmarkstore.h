@@ -1,6 +1,7 @@
 #ifndef BOOKMARKSTORE_H
 #define BOOKMARKSTORE_H
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -8,13 +9,13 @@ class BookmarkItem;
 class QPixmap;
 class QSqlQuery;
 
-// The bookmark database ".bookmarkdb": checks that the file is ours before using it, creates it
-// on first start, reads its rows into a tree and writes single rows. The tree model shows what it
-// reads; new tabs ask it for the home page without building the model. It needs no window: open
-// any file, load it, and drive a TreeModel over it.
+// The bookmark database ".bookmarkdb": checks that the file is ours and whole before using it,
+// creates it on first start, reads its rows into a tree and writes single rows. The tree model
+// shows what it reads; new tabs ask it for the home page without building the model. It needs no
+// window: open any file, load it, and drive a TreeModel over it.
 //
-// A file that is not ours or cannot be read is logged and left as it is: the store then reads
-// nothing and refuses every write.
+// A file that is not ours, cannot be read or turns out damaged is logged and left as it is: the
+// store then reads nothing and refuses every write.
 class BookmarkStore {
 public:
     // fileName is resolved against the working directory.
@@ -34,8 +35,9 @@ public:
     QString homePage();
 
     // Reads every row under root (which must have no children yet): the home page, the top-level
-    // bookmarks, the folders, each folder's bookmarks. Rows that cannot be read are skipped. A
-    // table that cannot be read is refused and root is left empty; returns false then.
+    // bookmarks, the folders, each folder's bookmarks. Rows that cannot be read are skipped, and
+    // so is a row met a second time. A file found damaged while reading is refused and root is
+    // left empty; returns false then.
     bool load(BookmarkItem* root);
 
     // Each write returns false (and logs why) when it was refused or failed.
@@ -54,14 +56,20 @@ public:
 
 private:
     void open();
-    // Checks that the file is an SQLite database holding our tables (or none yet).
+    // Checks that the file is a whole SQLite database holding our tables (or none yet).
     bool check();
     // Creates the tables and the help page as home page in an empty file.
     void create();
     void refuse(const QString& reason);
     bool canWrite() const;
     bool execute(QSqlQuery& query);
-    bool loadItems(const QString& sql, BookmarkItem* root);
+    // Rows in the table, or -1 when they cannot be counted.
+    int rowCount();
+    // Runs query and appends the rows it reads to parent (up to wanted of them, or all), each
+    // key once; folders are skipped when childrenOnly. False when the query failed or gave more
+    // than bound rows: the file is damaged.
+    bool readRows(QSqlQuery& query, BookmarkItem* parent, bool childrenOnly, int bound,
+                  QSet<int>& keys, int wanted = -1);
     static bool readItem(const QSqlQuery& query, BookmarkItem* item);
     int nextKey(bool* ok);
     static void prepareDelete(const BookmarkItem* item, QSqlQuery& query);

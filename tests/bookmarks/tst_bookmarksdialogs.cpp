@@ -1,4 +1,5 @@
 #include "lumoratest.h"
+#include "watchdog.h"
 #include "widgets/inputdialog.h"
 
 #include "app/lumora.h"
@@ -44,6 +45,7 @@ private slots:
     void portraitButtons();
     void startPage_data();
     void startPage();
+    void damagedDatabase();
 
 private:
     std::unique_ptr<LocalHttpServer> server_;
@@ -526,6 +528,41 @@ void BookmarksDialogsTest::startPage()
         const auto* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(item);
         return proxy && qobject_cast<BookmarksDialog*>(proxy->widget());
     }));
+}
+
+// A damaged file is only looked at: the browser starts on the help page, shows no bookmarks,
+// keeps none and leaves the file as it was.
+void BookmarksDialogsTest::damagedDatabase()
+{
+    window_.reset();
+    TestEnvironment::current()->reset();
+    QVERIFY(
+        QFile::copy(QStringLiteral(LUMORA_TEST_DATA_DIR "/bookmarks/data/damaged-page.bookmarkdb"),
+                    QStringLiteral(".bookmarkdb")));
+    QFile file(QStringLiteral(".bookmarkdb"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Watchdog watchdog("a browser over a damaged bookmark database", 60);
+    window_ = std::make_unique<Lumora>();
+    QTRY_COMPARE(window_->activeView()->url(), QUrl::fromLocalFile(Paths::helpPageFile()));
+    QTRY_VERIFY(!window_->activeView()->isLoadStarted());
+
+    int rows = -1;
+    whenShown(bookmarks(), [&] {
+        rows = model()->rowCount();
+        tap(part<QPushButton>(bookmarks(), "landCloseButton"));
+    });
+    pushBarButton("bookmarksButton_");
+    QCOMPARE(rows, 0);
+    load(QStringLiteral("/page"));
+    addCurrentPage(QStringLiteral("root"));
+    QCOMPARE(model()->rowCount(), 0);
+
+    window_.reset();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 LUMORA_TEST_MAIN(BookmarksDialogsTest)

@@ -1,6 +1,8 @@
 #include "lumoratest.h"
+#include "watchdog.h"
 
 #include "bookmarks/bookmarkitem.h"
+#include "bookmarks/bookmarkstore.h"
 #include "bookmarks/treemodel.h"
 
 #include <QDir>
@@ -459,6 +461,10 @@ void TreeModelTest::damagedFile_data()
     QTest::newRow("another program's database") << QByteArray()
                                                 << "CREATE TABLE notes (id INTEGER, text STRING);"
                                                    "INSERT INTO notes VALUES (1, 'keep me')";
+    // Reading it once never ended: see data/make_damaged_page.py.
+    QFile damaged(QStringLiteral(LUMORA_TEST_DATA_DIR "/bookmarks/data/damaged-page.bookmarkdb"));
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    QTest::newRow("one damaged page") << damaged.readAll() << QString();
 }
 
 void TreeModelTest::damagedFile()
@@ -490,10 +496,14 @@ void TreeModelTest::damagedFile()
     const QByteArray before = file.readAll();
     file.close();
 
+    Watchdog watchdog("loading " + QByteArray(QTest::currentDataTag()).toStdString(), 30);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Bookmark database .* is not usable")));
     model_ = std::make_unique<TreeModel>();
     QVERIFY(!model_->isWritable());
     QCOMPARE(model_->rowCount(), 0);
     QVERIFY(!model_->homePage());
+    QVERIFY(model_->store()->homePage().isEmpty());
 
     // Every change is refused, so nothing appears that would be lost.
     QVERIFY(
