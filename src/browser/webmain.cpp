@@ -317,8 +317,11 @@ void WebMain::showZoomedPage()
         const QSize screen = landscape_ ? landscapeLayout : portraitLayout;
         active_->page()->setViewportSize(screen);
         // Laid out for the screen, not for the view: the view grows to the block, and a block as
-        // high as the viewport would otherwise grow with it without end.
-        active_->page()->setPreferredContentsSize(screen);
+        // high as the viewport would otherwise grow with it without end. The layout size is
+        // before the block's zoom, so the enlarged block is as wide as the screen.
+        const qreal zoom = active_->page()->mainFrame()->zoomFactor();
+        active_->page()->setPreferredContentsSize(zoom > 0 ? (QSizeF(screen) / zoom).toSize()
+                                                           : screen);
         resizeWebViewToFrame();
         resetScrollPosition();
         zoomed_ = true;

@@ -398,7 +398,7 @@ void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         return;
 
     const qreal zoom = qMin(zoomFactor() * blockZoomStep, blockZoomMaximum);
-    const QString html = block.toOuterXml();
+    const QString html = blockDocument(block);
     if (!blockPage_) {
         // Shows one block enlarged; made on the first zoom only. Its links are followed on the
         // tab's own page, so the tab keeps its history, user agent and password manager.
@@ -420,6 +420,57 @@ void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     blockZoomShown_ = true;
     outlineOn_ = false;
     emit pageChanged();
+}
+
+// An attribute as it goes into a start tag, or nothing when the element has none.
+static QString attributeText(const QWebElement& element, const char* name)
+{
+    const QString attribute = QString::fromLatin1(name);
+    if (!element.hasAttribute(attribute))
+        return QString();
+    return QLatin1Char(' ') + attribute + QLatin1String("=\"")
+        + element.attribute(attribute).toHtmlEscaped() + QLatin1Char('"');
+}
+
+QString WebView::blockDocument(const QWebElement& block)
+{
+    // The page's own style sheets, linked and inline, so the block keeps its look.
+    QString head;
+    const QWebElementCollection sheets = block.document().findAll(QStringLiteral("link, style"));
+    for (const QWebElement& sheet : sheets) {
+        if (sheet.tagName().compare(QLatin1String("style"), Qt::CaseInsensitive) == 0
+            || sheet.attribute(QStringLiteral("rel"))
+                   .toLower()
+                   .contains(QLatin1String("stylesheet")))
+            head += sheet.toOuterXml();
+    }
+    // Laid out at the screen's width, whatever widths the page gave its columns.
+    head += QLatin1String("<style>html, body { width: auto !important; min-width: 0 !important; "
+                          "max-width: none !important; margin: 0 !important; } "
+                          "body > * { max-width: 100% !important; box-sizing: border-box; } "
+                          "img { max-width: 100%; height: auto; }</style>");
+
+    // The block inside bare copies of its ancestors (name, id and class only), so rules that
+    // select it through them still apply.
+    QString open;
+    QString close;
+    QString htmlAttributes;
+    QString bodyAttributes;
+    for (QWebElement up = block.parent(); !up.isNull(); up = up.parent()) {
+        const QString tag = up.tagName().toLower();
+        const QString attributes = attributeText(up, "id") + attributeText(up, "class");
+        if (tag == QLatin1String("html")) {
+            htmlAttributes = attributes;
+        } else if (tag == QLatin1String("body")) {
+            bodyAttributes = attributes;
+        } else if (!tag.isEmpty()) {
+            open.prepend(QLatin1Char('<') + tag + attributes + QLatin1Char('>'));
+            close += QLatin1String("</") + tag + QLatin1Char('>');
+        }
+    }
+    return QLatin1String("<html") + htmlAttributes + QLatin1String("><head>") + head
+        + QLatin1String("</head><body") + bodyAttributes + QLatin1Char('>') + open
+        + block.toOuterXml() + close + QLatin1String("</body></html>");
 }
 
 void WebView::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

@@ -101,6 +101,8 @@ private:
     // The table, division or frame under pos, or a null element for the page background.
     QWebElement blockAt(const QPointF& pos) const;
     void restoreOwnPage();
+    // The document the block zoom shows for block: the block with the page's style sheets.
+    static QString blockDocument(const QWebElement& block);
     void scrollToAnchor(const QString& name);
     // Whether a text field or other editable element of the page has the keyboard.
     bool hasEditableFocus() const;

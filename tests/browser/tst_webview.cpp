@@ -199,6 +199,37 @@ private slots:
         QCOMPARE(view()->size().toSize(), own->mainFrame()->contentsSize());
     }
 
+    void blockZoomKeepsThePagesLook()
+    {
+        server_.setRoute("/look.css", ".article table td { color: rgb(1, 2, 3); }", "text/css");
+        server_.setRoute("/look",
+                         "<html><head><link rel='stylesheet' href='/look.css'>"
+                         "<style>#t { font-family: monospace; } body { width: 1400px; }</style>"
+                         "</head><body><div class='article'><table id='t' style='width:100%'>"
+                         "<tr><td>one two three four five six seven eight nine ten eleven</td>"
+                         "</tr></table></div><div style='height:1000px'></div></body></html>");
+        loadPage(QStringLiteral("/look"));
+        const QString ownColour
+            = view()
+                  ->page()
+                  ->mainFrame()
+                  ->findFirstElement(QStringLiteral("#t td"))
+                  .styleProperty(QStringLiteral("color"), QWebElement::ComputedStyle);
+        QCOMPARE(ownColour, QStringLiteral("rgb(1, 2, 3)"));
+        doubleTap(sceneCentreOf(view(), QStringLiteral("#t td")));
+        QVERIFY(view()->isBlockZoomShown());
+        QWebFrame* block = view()->page()->mainFrame();
+        QTRY_COMPARE(block->findFirstElement(QStringLiteral("#t td"))
+                         .styleProperty(QStringLiteral("color"), QWebElement::ComputedStyle),
+                     ownColour);
+        QCOMPARE(block->findFirstElement(QStringLiteral("#t"))
+                     .styleProperty(QStringLiteral("font-family"), QWebElement::ComputedStyle),
+                 QStringLiteral("monospace"));
+        // Laid out at the screen's width, not the page's 1400 pixels.
+        QTRY_VERIFY(block->contentsSize().width() <= int(workspace()->size().width()));
+        QCOMPARE(block->baseUrl(), server_.url(QStringLiteral("/look")));
+    }
+
     void pressOutlinesTheBlockUnderTheFinger()
     {
         loadPage(QStringLiteral("/long"));
