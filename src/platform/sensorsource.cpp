@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcSensors, "lumora.device")
+Q_LOGGING_CATEGORY(lcSensors, "lumora.platform.sensors")
 
 static QString defaultSensorRoot = QStringLiteral("/");
 
