@@ -4,7 +4,6 @@
 
 #include <QDataStream>
 #include <QLoggingCategory>
-#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
 
@@ -52,15 +51,18 @@ void History::addItem(const HistoryItem& item)
     }
     visitDays_.insert(item.url, day);
     items_.append(item);
-    emit HistoryChanged(item.url);
+    for (const QString& word : completionWords(item.url))
+        emit HistoryChanged(word);
+}
 
-    // The completer also learns the address without its scheme, for typing "host/path".
-    if (item.url.startsWith(QLatin1String("http://"))) {
-        const QUrl url(item.url);
-        const QString hostAndPath = url.host() + url.path();
-        if (!hostAndPath.isEmpty())
-            emit HistoryChanged(hostAndPath);
-    }
+QStringList History::completionWords(const QString& url)
+{
+    QStringList words { url };
+    // Also the address without its scheme, for typing "host:port/path"; only the scheme goes.
+    static const QLatin1String http("http://");
+    if (url.startsWith(http) && url.size() > http.size())
+        words.append(url.mid(http.size()));
+    return words;
 }
 
 void History::load()

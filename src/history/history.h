@@ -33,6 +33,9 @@ public:
     // seconds after new visits are written on a worker thread.
     bool save() { return saver_.saveNow(); }
 
+    // The completion words of a visited address: the address, and for "http://" the rest of it.
+    static QStringList completionWords(const QString& url);
+
     QStringList urls() const;
     QList<HistoryItem> items() const;
     QString fileName() const { return saver_.fileName(); }

@@ -146,6 +146,31 @@ private slots:
         QCOMPARE(window->activeView()->url(), chosen);
         QVERIFY(!bar->popupProxy()->isVisible());
     }
+
+    // The word without the scheme keeps the port: typing host and the start of the port offers
+    // the page, and choosing it goes to that port.
+    void completionsKeepThePort()
+    {
+        auto window = open();
+        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
+        QVERIFY(showControls(*window));
+        const QString port = QString::number(server_.port());
+        const QString word = hostAndPort() + QStringLiteral("/page.html");
+
+        type(*window, QStringLiteral("127.0.0.1:") + port.left(port.size() - 1));
+        QTRY_VERIFY(window->upperBar()->popupProxy()->isVisible());
+        QCOMPARE(offered(*window), QStringList { word });
+
+        server_.clearRequests();
+        QSignalSpy finished(window->activeView(), &QGraphicsWebView::loadFinished);
+        // The first Down moves into the list, the second picks its first entry.
+        press(*window, Qt::Key_Down);
+        press(*window, Qt::Key_Down);
+        QCOMPARE(window->upperBar()->addressBar()->text(), word);
+        press(*window, Qt::Key_Return);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(server_.requestsFor("/page.html").size(), 1);
+    }
 };
 
 LUMORA_TEST_MAIN(TestAddressLine)

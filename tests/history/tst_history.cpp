@@ -202,8 +202,13 @@ void TestHistory::visits_data()
     QTest::addColumn<int>("items");
 
     const QString page = QStringLiteral("http://user@www.example.com:8080/a/b.html?q=1#top");
-    QTest::newRow("http: full address, then host and path")
-        << QStringList { page } << QStringList { page, QStringLiteral("www.example.com/a/b.html") }
+    QTest::newRow("http: full address, then all of it but the scheme")
+        << QStringList { page }
+        << QStringList { page, QStringLiteral("user@www.example.com:8080/a/b.html?q=1#top") } << 1;
+    QTest::newRow("http: port kept")
+        << QStringList { QStringLiteral("http://127.0.0.1:8801/library/index.html") }
+        << QStringList { QStringLiteral("http://127.0.0.1:8801/library/index.html"),
+                         QStringLiteral("127.0.0.1:8801/library/index.html") }
         << 1;
     QTest::newRow("https: once") << QStringList { QStringLiteral("https://example.com/x") }
                                  << QStringList { QStringLiteral("https://example.com/x") } << 1;
