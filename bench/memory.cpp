@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
-    const Options options = parseOptions(app.arguments(), 7);
+    const Options options = parseOptions(app.arguments(), 9);
     const QString& docs = options.docs;
     const QString& start = options.start;
     const QString& tabPage = options.tabPage;

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
-    const Options options = parseOptions(app.arguments(), 11);
+    const Options options = parseOptions(app.arguments(), 21);
     const QString& docs = options.docs;
     QString start = options.start;
     const int runs = options.runs;
