@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     for (int count : { 300, 3000 }) {
         const QList<QNetworkCookie> cookies = makeCookies(count);
         CookieStorage storage(Paths::dataDirectory());
+        storage.load(); // a file the storage has not read is never replaced
         const double save = medianMs(runs, [&] { storage.save(cookies); });
         QByteArray bytes;
         {

@@ -11,24 +11,23 @@ Q_DECLARE_LOGGING_CATEGORY(lcCookies)
 
 CookieJar::CookieJar(QObject* parent) : QNetworkCookieJar(parent)
 {
-    storage_ = new CookieStorage(Paths::dataDirectory());
+    storage_ = new CookieStorage(Paths::dataDirectory(), [this] {
+        purgeOldCookies();
+        return persistentCookies();
+    });
+    storage_->saver().setDelays(saveDelayMs, longestSaveDelayMs);
     enabled_ = Settings().cookies();
 
-    saveTimer_.setSingleShot(true);
-    saveTimer_.setInterval(saveDelayMs);
-    connect(&saveTimer_, &QTimer::timeout, this, &CookieJar::saveIfChanged);
-
     load();
-    lastSaved_ = allCookies();
-    // Expired cookies from the file are dropped at once; the file follows at the next save.
-    purgeOldCookies();
+    // Expired cookies from the file are dropped at once; the file follows.
+    if (purgeOldCookies())
+        storage_->saver().markChanged();
 }
 
 CookieJar::~CookieJar()
 {
-    saveTimer_.stop();
     if (!privateBrowsing_)
-        save();
+        storage_->saver().saveIfChanged();
     delete storage_;
 }
 
@@ -37,10 +36,9 @@ void CookieJar::clear()
     setAllCookies(QList<QNetworkCookie>());
     if (privateBrowsing_) {
         // Leaving private browsing reloads the file: it must not bring cleared cookies back.
-        if (!lastSaved_.isEmpty() && storage_->save(QList<QNetworkCookie>()))
-            lastSaved_.clear();
+        storage_->save(QList<QNetworkCookie>());
     } else {
-        saveTimer_.start();
+        storage_->saver().markChanged();
     }
 }
 
@@ -58,14 +56,15 @@ void CookieJar::setPrivateBrowsing(bool on)
     privateBrowsing_ = on;
     if (on) {
         qCDebug(lcCookies) << "cookiejar is now entering to private browsing!";
-        saveTimer_.stop();
-        save();
+        // What was there before reaches the file; nothing of what follows will.
+        storage_->saver().saveNow();
         purgeOldCookies();
     } else {
         qCDebug(lcCookies) << "cookiejar is now leaving private browsing!";
         purgeOldCookies();
         load();
-        purgeOldCookies();
+        if (purgeOldCookies())
+            storage_->saver().markChanged();
     }
 }
 
@@ -81,29 +80,31 @@ bool CookieJar::setCookiesFromUrl(const QList<QNetworkCookie>& cookieList, const
     if (!enabled_)
         return false;
     const bool accepted = QNetworkCookieJar::setCookiesFromUrl(cookieList, url);
-    if (privateBrowsing_ || saveTimer_.isActive())
+    if (privateBrowsing_)
         return accepted;
-    // A persistent cookie set, or one removed by a past expiry date, changes the file. Started
-    // only when idle, so a page that keeps setting cookies cannot postpone the write forever.
+    // A persistent cookie set, or one removed by a past expiry date or replaced by a session
+    // cookie, changes the file; a save that would write the same is skipped.
     bool persistent = accepted;
     for (const QNetworkCookie& cookie : cookieList)
         persistent = persistent || !cookie.isSessionCookie();
     if (persistent)
-        saveTimer_.start();
+        storage_->saver().markChanged();
     return accepted;
 }
 
-void CookieJar::purgeOldCookies()
+bool CookieJar::purgeOldCookies()
 {
     QList<QNetworkCookie> cookies = allCookies();
     if (cookies.isEmpty())
-        return;
+        return false;
+    const int before = cookies.size();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = cookies.size() - 1; i >= 0; --i) {
         if (!cookies.at(i).isSessionCookie() && cookies.at(i).expirationDate() < now)
             cookies.removeAt(i);
     }
     setAllCookies(cookies);
+    return cookies.size() != before;
 }
 
 void CookieJar::load()
@@ -119,23 +120,4 @@ QList<QNetworkCookie> CookieJar::persistentCookies() const
             cookies.removeAt(i);
     }
     return cookies;
-}
-
-void CookieJar::save()
-{
-    purgeOldCookies();
-    const QList<QNetworkCookie> cookies = persistentCookies();
-    // Session cookies come and go on most pages; the file is rewritten only when the persistent
-    // ones really changed. This also leaves a file that could not be read alone until there is
-    // something new to keep.
-    if (cookies == lastSaved_)
-        return;
-    if (storage_->save(cookies))
-        lastSaved_ = cookies;
-}
-
-void CookieJar::saveIfChanged()
-{
-    if (!privateBrowsing_)
-        save();
 }

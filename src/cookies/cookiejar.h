@@ -2,7 +2,6 @@
 #define COOKIEJAR_H
 
 #include <QNetworkCookieJar>
-#include <QTimer>
 
 class CookieStorage;
 
@@ -11,9 +10,10 @@ class CookieStorage;
 class CookieJar : public QNetworkCookieJar {
     Q_OBJECT
 public:
-    // Delay between a change of the persistent cookies and the write of the file; a crash loses
-    // at most this much.
+    // The file is written this long after the last change of the persistent cookies, and at the
+    // latest longestSaveDelayMs after the first one not yet written: a crash loses at most that.
     static constexpr int saveDelayMs = 2000;
+    static constexpr int longestSaveDelayMs = 10000;
 
     explicit CookieJar(QObject* parent = nullptr);
     ~CookieJar() override;
@@ -29,20 +29,15 @@ public:
 public slots:
     void clear();
 
-private slots:
-    void saveIfChanged();
-
 private:
-    void purgeOldCookies();
+    // Drops expired persistent cookies; true when there were any.
+    bool purgeOldCookies();
     void load();
-    void save();
     QList<QNetworkCookie> persistentCookies() const;
 
     bool enabled_;
     CookieStorage* storage_;
     bool privateBrowsing_ = false;
-    QTimer saveTimer_;
-    QList<QNetworkCookie> lastSaved_;
 };
 
 #endif

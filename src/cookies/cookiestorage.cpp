@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -14,10 +13,10 @@ namespace {
 
 const char cookiesKey[] = "cookies";
 constexpr quint32 streamVersion = 23;
-
-// Set by readCookies when the stored list could not be read whole; the stream operator has no
-// other way to tell load() about it.
-thread_local bool readIncomplete = false;
+// How QSettings stores the list: a QVariant of a user type, streamed at Qt 4.0's version, so
+// the type's name follows the type number and no null flag comes after it.
+constexpr quint32 userTypeNumber = 127;
+const char cookieListTypeName[] = "QList<QNetworkCookie>";
 
 void saveOperator(QDataStream& stream, const void* list)
 {
@@ -32,70 +31,202 @@ void loadOperator(QDataStream& stream, void* list)
 void registerCookieListType()
 {
     static const bool registered = [] {
-        const int id = qRegisterMetaType<QList<QNetworkCookie>>("QList<QNetworkCookie>");
+        const int id = qRegisterMetaType<QList<QNetworkCookie>>(cookieListTypeName);
         QMetaType::registerStreamOperators(id, saveOperator, loadOperator);
         return true;
     }();
     Q_UNUSED(registered);
 }
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The bytes of one INI value as QSettings reads them back: quotes dropped, backslash escapes
+// decoded, characters past Latin-1 as '?'. False for a list of values (a comma outside quotes),
+// which this file never holds.
+bool unescapeValue(const QByteArray& raw, QByteArray* value)
+{
+    static const char named[][2] = { { 'a', '\a' }, { 'b', '\b' },  { 'f', '\f' }, { 'n', '\n' },
+                                     { 'r', '\r' }, { 't', '\t' },  { 'v', '\v' }, { '"', '"' },
+                                     { '?', '?' },  { '\'', '\'' }, { '\\', '\\' } };
+    const auto appendCode = [value](uint code) { value->append(code > 0xff ? '?' : char(code)); };
+    value->clear();
+    bool inQuotes = false;
+    bool quoted = false;
+    int i = 0;
+    const int end = raw.size();
+    while (i < end && (raw.at(i) == ' ' || raw.at(i) == '\t'))
+        ++i;
+    while (i < end) {
+        const char c = raw.at(i++);
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            quoted = true;
+        } else if (c == ',' && !inQuotes) {
+            return false;
+        } else if (c != '\\') {
+            value->append(c);
+        } else if (i < end) {
+            const char e = raw.at(i++);
+            bool done = false;
+            for (const auto& pair : named) {
+                if (e == pair[0]) {
+                    value->append(pair[1]);
+                    done = true;
+                    break;
+                }
+            }
+            if (done)
+                continue;
+            uint code = 0;
+            if (e == 'x' && i < end && isHexDigit(raw.at(i))) {
+                for (; i < end && isHexDigit(raw.at(i)); ++i)
+                    code = (code << 4) + uint(QByteArray(1, raw.at(i)).toUInt(nullptr, 16));
+                appendCode(code & 0xffff);
+            } else if (e >= '0' && e <= '7') {
+                code = uint(e - '0');
+                for (; i < end && raw.at(i) >= '0' && raw.at(i) <= '7'; ++i)
+                    code = (code << 3) + uint(raw.at(i) - '0');
+                appendCode(code & 0xffff);
+            }
+            // Any other escaped character is dropped, as QSettings does.
+        }
+    }
+    if (!quoted) {
+        while (value->endsWith(' ') || value->endsWith('\t'))
+            value->chop(1);
+    }
+    return true;
+}
+
+// The cookie list in one "@Variant(...)" value. Only the cookie list's own type is read: any
+// other type named by the file, whatever QVariant could build from it, is damage.
+QList<QNetworkCookie> parseVariant(const QByteArray& value, bool* complete)
+{
+    const QByteArray prefix("@Variant(");
+    if (!value.startsWith(prefix) || !value.endsWith(')')) {
+        *complete = false;
+        return {};
+    }
+    QDataStream stream(value.mid(prefix.size(), value.size() - prefix.size() - 1));
+    stream.setVersion(QDataStream::Qt_4_0);
+    const QByteArray name(cookieListTypeName, sizeof(cookieListTypeName));
+    quint32 type = 0;
+    quint32 nameLength = 0;
+    stream >> type >> nameLength;
+    if (type != userTypeNumber || nameLength != quint32(name.size())) {
+        *complete = false;
+        return {};
+    }
+    QByteArray storedName(name.size(), Qt::Uninitialized);
+    if (stream.readRawData(storedName.data(), storedName.size()) != storedName.size()
+        || storedName != name) {
+        *complete = false;
+        return {};
+    }
+    QList<QNetworkCookie> cookies;
+    if (!CookieStorage::readCookies(stream, cookies) || !stream.atEnd())
+        *complete = false;
+    return cookies;
+}
+
 } // namespace
 
-CookieStorage::CookieStorage(const QString& dataDirectory)
+CookieStorage::CookieStorage(const QString& dataDirectory, Source source)
+    : source_(std::move(source)),
+      saver_(dataDirectory + QStringLiteral("/cookies.ini"), [this] { return snapshot(); })
 {
     registerCookieListType();
-    cookieSettings_
-        = new QSettings(dataDirectory + QStringLiteral("/cookies.ini"), QSettings::IniFormat);
-    cookieSettings_->setObjectName(QStringLiteral("cookieStorage_"));
+    saver_.setObjectName(QStringLiteral("cookieStorage_"));
+    // Cookies are credentials: the file and any copy of it are kept to their owner.
+    saver_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QObject::connect(&saver_, &DelayedSaver::saved, &saver_, [this] { stored_ = writing_; });
 }
 
-CookieStorage::~CookieStorage()
-{
-    delete cookieSettings_;
-}
-
-QString CookieStorage::fileName() const
-{
-    return cookieSettings_->fileName();
-}
+CookieStorage::~CookieStorage() = default;
 
 QList<QNetworkCookie> CookieStorage::load()
 {
-    // The file is replaced behind this object's back by save(); look at it again.
-    cookieSettings_->sync();
-    readIncomplete = false;
-    const QVariant value = cookieSettings_->value(QLatin1String(cookiesKey));
-    const QList<QNetworkCookie> cookies = qvariant_cast<QList<QNetworkCookie>>(value);
+    stored_.clear();
+    QByteArray bytes;
+    if (!saver_.read(&bytes))
+        return {};
+    bool complete = true;
+    const QList<QNetworkCookie> cookies = parseFile(bytes, &complete);
+    // The next save replaces the file with what this version understood of it: keep the rest
+    // (another version's cookies, or a damaged file).
+    if (!complete && !bytes.isEmpty()) {
+        qCDebug(lcCookies) << "CookieStorage::load: cannot read all of" << fileName();
+        saver_.keepDamaged(bytes);
+    }
+    stored_ = cookies;
+    return cookies;
+}
 
-    // The next save replaces the file with what this version understood of it: keep a copy of
-    // what it could not read (another version's cookies, or a damaged file) beside it.
-    const QString target = fileName();
-    const bool understood = cookieSettings_->status() == QSettings::NoError
-        && value.userType() == qMetaTypeId<QList<QNetworkCookie>>() && !readIncomplete;
-    if (!understood && QFileInfo(target).size() > 0) {
-        qCDebug(lcCookies) << "CookieStorage::load: cannot read all of" << target;
-        const QString aside = target + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (!QFile::copy(target, aside))
-            qCDebug(lcCookies) << "CookieStorage::load: cannot keep a copy in" << aside;
-        else
-            QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+QList<QNetworkCookie> CookieStorage::parseFile(const QByteArray& bytes, bool* complete)
+{
+    // Only what this version writes is understood: "[General]" and the one "cookies" line.
+    QList<QNetworkCookie> cookies;
+    bool general = true;
+    bool found = false;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('[')) {
+            general = line == "[General]";
+            *complete = *complete && general;
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        QByteArray value;
+        if (!general || found || equals < 0 || line.left(equals).trimmed() != cookiesKey
+            || !unescapeValue(line.mid(equals + 1), &value)) {
+            *complete = false;
+            continue;
+        }
+        found = true;
+        cookies = parseVariant(value, complete);
     }
     return cookies;
 }
 
 bool CookieStorage::save(const QList<QNetworkCookie>& cookies)
 {
-    const QString target = fileName();
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    explicit_ = cookies;
+    const bool written = saver_.saveNow();
+    explicit_.reset();
+    return written;
+}
 
-    // QSettings cannot write through QSaveFile, so it writes a private temporary file whose
-    // bytes then replace the cookie file in one rename.
-    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
+DelayedSaver::Writer CookieStorage::snapshot()
+{
+    if (explicit_) {
+        writing_ = *explicit_;
+    } else {
+        writing_ = source_ ? source_() : QList<QNetworkCookie>();
+        // Session cookies come and go on most pages: the file is rewritten only when the
+        // persistent ones really changed.
+        if (writing_ == stored_)
+            return nullptr;
+    }
+    const QByteArray bytes = fileBytes(writing_);
+    if (bytes.isEmpty())
+        return [](QIODevice&) { return false; };
+    return DelayedSaver::bytesWriter(bytes);
+}
+
+QByteArray CookieStorage::fileBytes(const QList<QNetworkCookie>& cookies) const
+{
+    // QSettings writes its INI form only to a file: a private temporary one gives the bytes.
+    QDir().mkpath(QFileInfo(fileName()).absolutePath());
+    QTemporaryFile temporary(fileName() + QStringLiteral(".XXXXXX"));
     if (!temporary.open()) {
         qCDebug(lcCookies) << "CookieStorage::save: cannot create a temporary file next to"
-                           << target;
-        return false;
+                           << fileName();
+        return QByteArray();
     }
     temporary.close();
     QSettings::Status status;
@@ -108,19 +239,9 @@ bool CookieStorage::save(const QList<QNetworkCookie>& cookies)
     QFile written(temporary.fileName());
     if (status != QSettings::NoError || !written.open(QIODevice::ReadOnly)) {
         qCDebug(lcCookies) << "CookieStorage::save: cannot write" << temporary.fileName();
-        return false;
+        return QByteArray();
     }
-    const QByteArray bytes = written.readAll();
-    written.close();
-
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCDebug(lcCookies) << "CookieStorage::save: cannot write" << target << file.errorString();
-        return false;
-    }
-    // Cookies are credentials: keep them to their owner.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return written.readAll();
 }
 
 void CookieStorage::writeCookies(QDataStream& stream, const QList<QNetworkCookie>& cookies)
@@ -130,24 +251,23 @@ void CookieStorage::writeCookies(QDataStream& stream, const QList<QNetworkCookie
         stream << cookie.toRawForm(QNetworkCookie::Full);
 }
 
-void CookieStorage::readCookies(QDataStream& stream, QList<QNetworkCookie>& cookies)
+bool CookieStorage::readCookies(QDataStream& stream, QList<QNetworkCookie>& cookies)
 {
     cookies.clear();
     quint32 version = 0;
     quint32 count = 0;
     stream >> version;
-    if (version != streamVersion) {
-        readIncomplete = true;
-        return;
-    }
+    if (version != streamVersion)
+        return false;
     stream >> count;
     // The count is not trusted for sizes: a damaged file ends the loop at the end of its data.
     quint32 i = 0;
+    bool whole = true;
     for (; i < count && !stream.atEnd(); ++i) {
         QByteArray raw;
         stream >> raw;
         if (stream.status() != QDataStream::Ok) {
-            readIncomplete = true;
+            whole = false;
             break;
         }
         const QList<QNetworkCookie> parsed = QNetworkCookie::parseCookies(raw);
@@ -159,7 +279,6 @@ void CookieStorage::readCookies(QDataStream& stream, QList<QNetworkCookie>& cook
         }
         cookies += parsed;
     }
-    if (i < count)
-        readIncomplete = true;
     qCDebug(lcCookies) << "cookies parsed: " << cookies.size();
+    return whole && i == count && stream.status() == QDataStream::Ok;
 }

@@ -144,7 +144,12 @@ bool DelayedSaver::saveNow()
     if (!mayReplaceFile())
         return false;
     const quint64 changes = changes_;
-    const WriteResult result = writeFile(fileName_, snapshot_(), permissions_);
+    const Writer writer = snapshot_();
+    if (!writer) {
+        savedChanges_ = changes;
+        return true;
+    }
+    const WriteResult result = writeFile(fileName_, writer, permissions_);
     noteWritten(result, changes);
     return result.written;
 }
@@ -165,13 +170,17 @@ void DelayedSaver::saveDue()
     finishPendingWrite();
     if (!mayReplaceFile())
         return;
+    Writer writer = snapshot_();
+    if (!writer) {
+        savedChanges_ = changes_;
+        return;
+    }
     pendingChanges_ = changes_;
     pendingWrite_ = std::async(
         std::launch::async,
-        [this, writer = snapshot_(), fileName = fileName_, permissions = permissions_] {
+        [this, writer = std::move(writer), fileName = fileName_, permissions = permissions_] {
             const WriteResult result = writeFile(fileName, writer, permissions);
-            // The destructor waits for this thread, so the object is
-            // still there to receive the news.
+            // The destructor waits for this thread: the object is there to get the news.
             QMetaObject::invokeMethod(
                 this, [this] { finishPendingWrite(); }, Qt::QueuedConnection);
             return result;

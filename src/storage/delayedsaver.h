@@ -25,8 +25,8 @@ public:
     // Writes the file's whole content to the device; false when that failed.
     using Writer = std::function<bool(QIODevice& device)>;
     // Called on the owner's thread when a save is due; returns a writer over a copy of what the
-    // file is to hold. A saver that writes in the background runs that writer on a worker
-    // thread, so it must never touch the owner.
+    // file is to hold, or none when the file holds that already. A saver that writes in the
+    // background runs that writer on a worker thread, so it must never touch the owner.
     using Snapshot = std::function<Writer()>;
 
     DelayedSaver(const QString& fileName, Snapshot snapshot, QObject* parent = nullptr);

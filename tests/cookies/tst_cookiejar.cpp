@@ -4,6 +4,7 @@
 #include "cookieroutes.h"
 #include "cookies/cookiejar.h"
 #include "cookies/cookiestorage.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -90,6 +91,7 @@ private slots:
     void unreadableFileIsKeptUntilThereIsSomethingToSave();
     void unreadableFileIsSetAsideBeforeItIsReplaced_data();
     void unreadableFileIsSetAsideBeforeItIsReplaced();
+    void setAsideCopyOutlivesPrivateBrowsing();
 
 private:
     QByteArray cookieHeaderOf(const QByteArray& path);
@@ -348,6 +350,14 @@ void TestCookieJar::unreadableFileIsSetAsideBeforeItIsReplaced_data()
                       "QNetworkCookie>\\0\\0\\0\\0\\x18\\0\\0\\0\\x1)\n");
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01\x02]\n\x7f=\x80", 12);
     QTest::newRow("no cookie key") << QByteArray("[General]\nsomething=else\n");
+    // The file must not choose the type built from it: this one names a QPolygon of 0x7fffffff
+    // points, and building it crashed every start.
+    QTest::newRow("a polygon instead of the list")
+        << TestFiles::fixture(QStringLiteral("cookies/polygon-variant.ini"));
+    QTest::newRow("a plain string") << QByteArray("[General]\ncookies=persist=p1\n");
+    QTest::newRow("more after the list")
+        << QByteArray("[General]\ncookies=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<"
+                      "QNetworkCookie>\\0\\0\\0\\0\\x17\\0\\0\\0\\0\\0)\n");
 }
 
 // A file this version cannot read may hold cookies a newer version wrote: the first new cookie
@@ -368,6 +378,28 @@ void TestCookieJar::unreadableFileIsSetAsideBeforeItIsReplaced()
     QFile aside(Paths::cookiesFile() + QStringLiteral(".damaged"));
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), stored);
+}
+
+// Each load is judged afresh: the file the jar wrote itself when private browsing began reads
+// whole when it ends, and the copy of the user's damaged file stays as it was.
+void TestCookieJar::setAsideCopyOutlivesPrivateBrowsing()
+{
+    const QByteArray stored = TestFiles::fixture(QStringLiteral("cookies/line-without-equals.ini"));
+    TestFiles::write(Paths::cookiesFile(), stored);
+    const QString aside = Paths::cookiesFile() + QStringLiteral(".damaged");
+    {
+        Session session;
+        QCOMPARE(TestFiles::read(aside), stored);
+        session.get(server_->url("/later"));
+        session.jar->setPrivateBrowsing(true);
+        QCOMPARE(namesInFile(), (QStringList { "kept", "later" }));
+        session.jar->setPrivateBrowsing(false);
+        session.get(server_->url("/check"));
+        QCOMPARE(cookieHeaderOf("/check"), QByteArray("kept=from-the-user; later=l1"));
+    }
+    QCOMPARE(TestFiles::read(aside), stored);
+    QCOMPARE(QDir(Paths::dataDirectory()).entryList(QDir::Files),
+             (QStringList { "cookies.ini", "cookies.ini.damaged" }));
 }
 
 LUMORA_TEST_MAIN(TestCookieJar)

@@ -27,6 +27,12 @@ inline void write(const QString& name, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// A fixture file kept under tests/data/, by its path there.
+inline QByteArray fixture(const QString& name)
+{
+    return read(QStringLiteral(LUMORA_TEST_DATA_DIR "/data/") + name);
+}
+
 } // namespace TestFiles
 
 #endif
