@@ -205,6 +205,17 @@ bool TreeModel::canWrite() const
     return true;
 }
 
+bool TreeModel::isStorable(const QString& name, const QString& location, bool isFolder)
+{
+    // The loader skips such rows: kept now, they would be gone at the next start.
+    if (name.isEmpty() || (!isFolder && location.isEmpty())) {
+        qCWarning(lcBookmarks) << "TreeModel: a bookmark needs a name and an address, a folder "
+                                  "a name";
+        return false;
+    }
+    return true;
+}
+
 QModelIndex TreeModel::addItem(const QList<QVariant>& data, const QPixmap& pixmap,
                                const QModelIndex& parent)
 {
@@ -215,6 +226,16 @@ QModelIndex TreeModel::addItem(const QList<QVariant>& data, const QPixmap& pixma
     const int count = parentItem->childCount();
     const int priority = data.value(3).toInt();
     const bool isFolder = data.value(4).toBool();
+    if (!isStorable(data.value(1).toString(), data.value(2).toString(), isFolder))
+        return QModelIndex();
+    // Two levels: bookmarks and folders at the top, bookmarks in top-level folders. Anything
+    // else would not come back from the file, or would hang children off a bookmark.
+    if (parentItem != rootItem_
+        && (!parentItem->isFolder || parentItem->parent != rootItem_ || isFolder
+            || priority == -1)) {
+        qCWarning(lcBookmarks) << "TreeModel::addItem: only a bookmark goes into a folder";
+        return QModelIndex();
+    }
     const bool hasHomePage
         = std::any_of(rootItem_->children.cbegin(), rootItem_->children.cend(),
                       [](const BookmarkItem* item) { return item->priority == -1; });
@@ -257,6 +278,8 @@ void TreeModel::updateItem(const QModelIndex& index, const QList<QVariant>& valu
     BookmarkItem* item = itemFromIndex(index);
     const QString name = values.value(0).toString();
     const QString location = values.value(1).toString();
+    if (!isStorable(name, location, item->isFolder))
+        return;
     BookmarkItem* folder = item->parent != rootItem_ ? item->parent : nullptr;
 
     // Folders and the home page only change in place; so does a bookmark sent to a folder that
@@ -328,7 +351,9 @@ QModelIndex TreeModel::removeItem(const QModelIndex& index)
     QList<BookmarkItem*> twins;
     if (!item->isFolder) {
         for (BookmarkItem* top : qAsConst(rootItem_->children)) {
-            if (top != item && !top->isFolder && *top == *item)
+            if (top == item)
+                continue;
+            if (!top->isFolder && *top == *item)
                 twins << top;
             for (BookmarkItem* child : qAsConst(top->children)) {
                 if (child != item && *child == *item)
@@ -360,7 +385,7 @@ void TreeModel::addHelpPageAsHomePage()
 
 void TreeModel::setHomePage(const QString& name, const QString& location)
 {
-    if (!canWrite())
+    if (!canWrite() || !isStorable(name, location, false))
         return;
     if (homePage_) {
         homePage_->pixmap = QPixmap(QString::fromLatin1(formerHomePageIcon));

@@ -41,12 +41,15 @@ public:
     BookmarkItem* homePage() const { return homePage_; }
     BookmarkItem* itemFromIndex(const QModelIndex& index) const;
     // data: parentLevel, name, location, priority, isFolder. Returns the new row, or an invalid
-    // index when nothing was added.
+    // index when nothing was added: an empty name, a bookmark without address, a second home
+    // page, a parent that is not a top-level folder, or a folder or home page inside a folder.
     QModelIndex addItem(const QList<QVariant>& data, const QPixmap& pixmap,
                         const QModelIndex& parent = QModelIndex());
-    // values: name, location. saveTo is "root" or the name of a top-level folder.
+    // values: name, location. saveTo is "root" or the name of a top-level folder. An empty name,
+    // or a bookmark without address, is refused.
     void updateItem(const QModelIndex& index, const QList<QVariant>& values, const QString& saveTo);
     QModelIndex removeItem(const QModelIndex& index);
+    // Refused for an empty name or address.
     void setHomePage(const QString& name, const QString& location);
     void clearAll();
     void increasePriority(const QModelIndex& index);
@@ -69,6 +72,8 @@ private:
     void addHelpPageAsHomePage();
     void resetRoot();
     bool canWrite() const;
+    // False (and logged) for a row the loader would skip: no name, or a bookmark without address.
+    static bool isStorable(const QString& name, const QString& location, bool isFolder);
 
     QModelIndex indexOf(BookmarkItem* item) const;
     // Moves item among its siblings towards row 0 while it outranks the row above.

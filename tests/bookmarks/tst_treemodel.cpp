@@ -31,6 +31,9 @@ private slots:
     void updating_data();
     void updating();
     void clearAll();
+    void refusedAdding_data();
+    void refusedAdding();
+    void refusedEdits();
     void damagedFile_data();
     void damagedFile();
 
@@ -445,6 +448,91 @@ void TreeModelTest::clearAll()
     QVERIFY(!model_->homePage());
     run(QStringLiteral("d:A r"));
     QCOMPARE(tree(), QString());
+}
+
+void TreeModelTest::refusedAdding_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<bool>("folder");
+
+    // Children of a bookmark were freed with it as "twins" of itself and then used.
+    QTest::newRow("a bookmark as parent") << "b:A"
+                                          << "A"
+                                          << "A"
+                                          << "http://a/" << 0 << false;
+    QTest::newRow("the home page as parent") << ""
+                                             << "Help page"
+                                             << "Help page"
+                                             << "help" << 0 << false;
+    QTest::newRow("a folder in a folder") << "f:F"
+                                          << "F"
+                                          << "G"
+                                          << "" << 0 << true;
+    QTest::newRow("a home page in a folder") << "x f:F"
+                                             << "F"
+                                             << "H"
+                                             << "http://h/" << -1 << false;
+    QTest::newRow("a bookmark in a folder's bookmark") << "f:F c:F/a"
+                                                       << "a"
+                                                       << "X"
+                                                       << "http://x/" << 0 << false;
+    // Dropped at the next start.
+    QTest::newRow("an empty name") << ""
+                                   << ""
+                                   << ""
+                                   << "http://e/" << 0 << false;
+    QTest::newRow("an empty folder name") << ""
+                                          << ""
+                                          << ""
+                                          << "" << 0 << true;
+    QTest::newRow("a bookmark without address") << "f:F"
+                                                << "F"
+                                                << "E"
+                                                << "" << 0 << false;
+}
+
+void TreeModelTest::refusedAdding()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, parent);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(int, priority);
+    QFETCH(bool, folder);
+
+    run(script);
+    const QString before = tree();
+    const QStringList rows = fileRows();
+    const QModelIndex parentIndex = parent.isEmpty() ? QModelIndex() : find(parent);
+    QCOMPARE(parentIndex.isValid(), !parent.isEmpty());
+    QVERIFY(!model_
+                 ->addItem({ parentIndex.isValid() ? 1 : 0, name, address, priority, folder },
+                           QPixmap(), parentIndex)
+                 .isValid());
+    QCOMPARE(tree(), before);
+    QCOMPARE(fileRows(), rows);
+}
+
+// Edits that would leave a row the next start drops are refused; tree and file stay.
+void TreeModelTest::refusedEdits()
+{
+    run(QStringLiteral("b:A f:F c:F/x"));
+    const QString before = tree();
+    const QStringList rows = fileRows();
+    model_->updateItem(find(QStringLiteral("A")), { QString(), QStringLiteral("http://a/") },
+                       QStringLiteral("root"));
+    model_->updateItem(find(QStringLiteral("x")), { QStringLiteral("x"), QString() },
+                       QStringLiteral("root"));
+    model_->updateItem(find(QStringLiteral("F")), { QString(), QString() }, QStringLiteral("root"));
+    model_->setHomePage(QString(), QStringLiteral("http://home/"));
+    model_->setHomePage(QStringLiteral("Home"), QString());
+    QCOMPARE(tree(), before);
+    QCOMPARE(fileRows(), rows);
+    QCOMPARE(model_->homePage()->location, QStringLiteral("help"));
 }
 
 void TreeModelTest::damagedFile_data()
