@@ -475,7 +475,15 @@ bool BookmarkStore::update(const BookmarkItem* item)
     query.bindValue(QStringLiteral(":parentkey"), item->parentKey);
     query.bindValue(QStringLiteral(":priority"), item->priority);
     query.bindValue(QStringLiteral(":key"), item->key);
-    return execute(query);
+    if (!execute(query))
+        return false;
+    // The row is gone from the file: the edit would live in the tree only, until the next start.
+    if (query.numRowsAffected() < 1) {
+        qCWarning(lcBookmarks).noquote()
+            << "Bookmark database: the update of key" << item->key << "touched no row";
+        return false;
+    }
+    return true;
 }
 
 bool BookmarkStore::demoteHomePage(const BookmarkItem* formerHome)
@@ -501,17 +509,6 @@ void BookmarkStore::prepareDelete(const BookmarkItem* item, QSqlQuery& query)
     query.bindValue(QStringLiteral(":location"), item->location);
 }
 
-void BookmarkStore::prepareDeleteFolder(const BookmarkItem* item, QSqlQuery& query)
-{
-    qCDebug(lcBookmarks) << "prepareDeleteFolder called";
-    // Only folders: a top-level bookmark may carry a folder's name.
-    query.prepare(QStringLiteral(
-        "DELETE FROM bookmarks WHERE                    name = :name AND                    "
-        "parentLevel = :parentLevel AND                    isfolder = 1;"));
-    query.bindValue(QStringLiteral(":name"), item->name);
-    query.bindValue(QStringLiteral(":parentLevel"), item->parentLevel);
-}
-
 bool BookmarkStore::remove(const BookmarkItem* item)
 {
     qCDebug(lcBookmarks) << "deleteFromDB()";
@@ -522,24 +519,36 @@ bool BookmarkStore::remove(const BookmarkItem* item)
         prepareDelete(item, query);
         return execute(query);
     }
-    // A folder goes with all of its bookmarks or not at all.
-    db_.transaction();
-    bool ok = true;
-    for (const BookmarkItem* child : qAsConst(item->children)) {
-        QSqlQuery childQuery(db_);
-        if (child->isFolder)
-            prepareDeleteFolder(child, childQuery);
-        else
-            prepareDelete(child, childQuery);
-        ok = ok && execute(childQuery);
+    // A folder goes with its own rows, all or none, found by key: a bookmark elsewhere with a
+    // child's name and address, or another folder of the same name, is not the folder's.
+    QList<int> keys;
+    for (const BookmarkItem* child : qAsConst(item->children))
+        keys << child->key;
+    keys << item->key;
+    if (!db_.transaction()) {
+        qCDebug(lcBookmarks) << "Bookmark database: no transaction:" << db_.lastError().text();
+        return false;
     }
-    prepareDeleteFolder(item, query);
-    ok = ok && execute(query);
+    bool ok = true;
+    int removed = 0;
+    query.prepare(QStringLiteral("DELETE FROM bookmarks WHERE key = :key;"));
+    for (int key : qAsConst(keys)) {
+        query.bindValue(QStringLiteral(":key"), key);
+        ok = execute(query);
+        if (!ok)
+            break;
+        removed += qMax(query.numRowsAffected(), 0);
+    }
     if (ok)
         ok = db_.commit();
-    else
+    if (!ok) {
         db_.rollback();
-    return ok;
+        return false;
+    }
+    if (removed < keys.size())
+        qCWarning(lcBookmarks).noquote() << "Bookmark database: the folder's delete found"
+                                         << removed << "of its" << keys.size() << "rows";
+    return true;
 }
 
 bool BookmarkStore::clear()

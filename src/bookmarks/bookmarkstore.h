@@ -44,12 +44,13 @@ public:
     // Stores a new row for item, giving it the next free key when it has none; its parent key
     // is taken from its parent node.
     bool insert(BookmarkItem* item);
-    // Writes name, location, level, parent key and priority of the row with item's key.
+    // Writes name, location, level, parent key and priority of the row with item's key; false
+    // too when no row has that key.
     bool update(const BookmarkItem* item);
     // The row of the home page (priority -1) takes the priority and icon of formerHome.
     bool demoteHomePage(const BookmarkItem* formerHome);
-    // A bookmark: every row with its name and address. A folder: every folder row of its name
-    // and level, and its bookmarks as above, all or none.
+    // A bookmark: every row with its name and address. A folder: its own row and its bookmarks'
+    // rows, by key, all or none.
     bool remove(const BookmarkItem* item);
     // Every bookmark; the tables stay.
     bool clear();
@@ -73,7 +74,6 @@ private:
     static bool readItem(const QSqlQuery& query, BookmarkItem* item);
     int nextKey(bool* ok);
     static void prepareDelete(const BookmarkItem* item, QSqlQuery& query);
-    static void prepareDeleteFolder(const BookmarkItem* item, QSqlQuery& query);
 
     QString fileName_;
     QString connectionName_;

@@ -34,6 +34,7 @@ private slots:
     void refusedAdding_data();
     void refusedAdding();
     void refusedEdits();
+    void editsOfVanishedRows();
     void damagedFile_data();
     void damagedFile();
 
@@ -354,6 +355,13 @@ void TreeModelTest::deleting_data()
                                                               << "Help page*,F" << 2;
     QTest::newRow("a bookmark that is also the home page") << "h:Home b:A b:Home D:Home"
                                                            << "Help page*,Help page,A" << 3;
+    // The folder's own rows only, found by key: rows elsewhere with a child's name and address,
+    // and another folder of its name, stay in the file as they stay in the tree.
+    QTest::newRow("a folder, not the bookmarks its children are named like")
+        << "b:A f:F c:F/A c:F/Help_page=help d:F"
+        << "Help page*,A" << 2;
+    QTest::newRow("one of two folders of one name") << "f:F c:F/a f:F D:F"
+                                                    << "Help page*,F(a)" << 3;
 }
 
 void TreeModelTest::deleting()
@@ -533,6 +541,36 @@ void TreeModelTest::refusedEdits()
     QCOMPARE(tree(), before);
     QCOMPARE(fileRows(), rows);
     QCOMPARE(model_->homePage()->location, QStringLiteral("help"));
+}
+
+// A row gone from the file (taken by another delete, another program) is not edited in the tree
+// only: the edit reports failure and the tree keeps what the file can give back.
+void TreeModelTest::editsOfVanishedRows()
+{
+    run(QStringLiteral("b:A f:F c:F/x"));
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
+        db.setDatabaseName(QStringLiteral(".bookmarkdb"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("DELETE FROM bookmarks WHERE name IN ('A', 'x')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+    const QString before = tree();
+    const QStringList rows = fileRows();
+
+    const QRegularExpression touchedNothing(QStringLiteral("touched no row"));
+    QTest::ignoreMessage(QtWarningMsg, touchedNothing);
+    model_->updateItem(find(QStringLiteral("A")),
+                       { QStringLiteral("New"), QStringLiteral("http://new/") },
+                       QStringLiteral("root"));
+    QTest::ignoreMessage(QtWarningMsg, touchedNothing);
+    model_->updateItem(find(QStringLiteral("x")),
+                       { QStringLiteral("x"), QStringLiteral("http://x/") },
+                       QStringLiteral("root"));
+    QCOMPARE(tree(), before);
+    QCOMPARE(fileRows(), rows);
 }
 
 void TreeModelTest::damagedFile_data()
