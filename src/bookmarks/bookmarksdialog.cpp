@@ -172,10 +172,7 @@ void BookmarksDialog::openBookmark()
         changeButtons(index);
         return;
     }
-    const QString location = index.data(TreeModel::LocationRole).toString();
-    model_->increasePriority(index);
-    emit bookmarkUrl(QUrl(location));
-    saveExpandedNodes();
+    openItem(index);
     changeButtons(ui_->treeView->currentIndex());
 }
 
@@ -183,10 +180,18 @@ void BookmarksDialog::doubleClicked(const QModelIndex& index)
 {
     if (!index.isValid() || index.data(TreeModel::FolderRole).toBool())
         return;
+    openItem(index);
+}
+
+void BookmarksDialog::openItem(const QModelIndex& index)
+{
     const QString location = index.data(TreeModel::LocationRole).toString();
+    // Counting the use resets the model, which collapses every folder: read them first.
+    const QStringList expanded = expandedFolderNames();
     model_->increasePriority(index);
     emit bookmarkUrl(QUrl(location));
-    saveExpandedNodes();
+    expandedFolders_ = expanded;
+    accept();
 }
 
 void BookmarksDialog::expandBranch(const QModelIndex& index)

@@ -68,6 +68,8 @@ private:
     QList<QPushButton*> landscapeButtons() const;
     QStringList expandedFolderNames() const;
     void expandFolders(const QStringList& names);
+    // Counts a use of the bookmark at index, sends its address and closes the dialog.
+    void openItem(const QModelIndex& index);
     bool nameInUse(const QString& name) const;
     // Where folder-name questions are shown: the scene this dialog is embedded in, if any.
     QGraphicsScene* questionScene() const;

@@ -42,6 +42,8 @@ private slots:
     void homePageProtected();
     void editing();
     void expandedFoldersRemembered();
+    void expandedFoldersKeptWhenOpening_data();
+    void expandedFoldersKeptWhenOpening();
     void portraitButtons();
     void startPage_data();
     void startPage();
@@ -415,6 +417,52 @@ void BookmarksDialogsTest::expandedFoldersRemembered()
     // Meanwhile something resets the model, which collapses every folder.
     model()->increasePriority(row(QStringLiteral("F2-a")));
     QVERIFY(!tree()->isExpanded(row(QStringLiteral("F1"))));
+
+    QStringList expanded;
+    whenShown(bookmarks(), [&] {
+        for (const QString& folder :
+             { QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3") }) {
+            if (tree()->isExpanded(row(folder)))
+                expanded << folder;
+        }
+        tap(part<QPushButton>(bookmarks(), "landCloseButton"));
+    });
+    pushBarButton("bookmarksButton_");
+    QCOMPARE(expanded, (QStringList { QStringLiteral("F1"), QStringLiteral("F3") }));
+}
+
+void BookmarksDialogsTest::expandedFoldersKeptWhenOpening_data()
+{
+    QTest::addColumn<bool>("doubleTap");
+    QTest::newRow("open button") << false;
+    QTest::newRow("double tap") << true;
+}
+
+// Opening a bookmark counts a use, which resets the model and collapses the tree: the folders
+// open before that are the ones shown open next time.
+void BookmarksDialogsTest::expandedFoldersKeptWhenOpening()
+{
+    QFETCH(bool, doubleTap);
+    const QString address = server_->url(QStringLiteral("/page")).toString();
+    for (const QString& folder :
+         { QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3") }) {
+        const QModelIndex index = model()->addItem({ 0, folder, QString(), 0, true }, QPixmap());
+        model()->addItem({ 1, QString(folder + QStringLiteral("-a")), address, 0, false },
+                         QPixmap(), index);
+    }
+    whenShown(bookmarks(), [this, doubleTap] {
+        tree()->expand(row(QStringLiteral("F1")));
+        tree()->expand(row(QStringLiteral("F3")));
+        select(QStringLiteral("F3-a"));
+        if (doubleTap)
+            QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {},
+                               tree()->visualRect(row(QStringLiteral("F3-a"))).center());
+        else
+            tap(part<QPushButton>(bookmarks(), "landOpenButton"));
+    });
+    pushBarButton("bookmarksButton_");
+    QVERIFY(!bookmarks()->isVisible());
+    QTRY_COMPARE(window_->activeView()->url(), server_->url(QStringLiteral("/page")));
 
     QStringList expanded;
     whenShown(bookmarks(), [&] {
