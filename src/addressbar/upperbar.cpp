@@ -102,7 +102,7 @@ UpperBar::UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsSce
     connect(stopButton_, &UIButton::clicked, this, &UpperBar::hideAddressBar);
     connect(stopButton_, &UIButton::clicked, this, &UpperBar::emitStop);
     // Typing stops a running load.
-    connect(addressBar_, &QLineEdit::textEdited, this, &UpperBar::emitStop);
+    connect(addressBar_, &QLineEdit::textEdited, this, &UpperBar::userEdited);
 
     popupProxy_ = scene_->addWidget(addressBar_->popup());
     // As a child of the bar it is never deleted by the scene ahead of the address line, whose
@@ -275,6 +275,7 @@ void UpperBar::showAddressBar()
 
 void UpperBar::hideAddressBar()
 {
+    editing_ = false;
     hide();
     if (scene())
         setActive(false);
@@ -294,6 +295,9 @@ void UpperBar::ChangesInText(const QString& text)
 
 void UpperBar::ChangesInURL(const QUrl& url)
 {
+    // Stopping the load for the user's typing reports the page's address again.
+    if (editing_)
+        return;
     addressBar_->setText(url.toString());
     addressBar_->selectAll();
 }
@@ -313,6 +317,7 @@ void UpperBar::showThumbNailPanel()
 
 void UpperBar::emitGo()
 {
+    editing_ = false;
     emit goSelected();
 }
 
@@ -324,6 +329,13 @@ void UpperBar::emitReload()
 void UpperBar::emitStop()
 {
     emit stopSelected();
+}
+
+void UpperBar::userEdited()
+{
+    // Marked before the stop, whose address and load end arrive while it runs.
+    editing_ = true;
+    emitStop();
 }
 
 void UpperBar::emitNewTab()

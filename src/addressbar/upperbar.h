@@ -44,6 +44,10 @@ public:
     UIButton* reloadButton() const { return reloadButton_; }
     // The path of the progress image last set on the stop button.
     QString stopImage() const { return stopImage_; }
+    // True from the user's first key in the line until go, a hidden bar or another tab: the
+    // page's address and the end of its load leave the line and the bar alone meanwhile.
+    bool isEditing() const { return editing_; }
+    void endEditing() { editing_ = false; }
 
 signals:
     void hideDone();
@@ -76,6 +80,7 @@ public slots:
 
 private slots:
     void emitNewTab();
+    void userEdited();
     void completerFocus();
     void popupVisibleChanged();
 
@@ -94,6 +99,7 @@ private:
     QGraphicsProxyWidget* popupProxy_ = nullptr;
     ThumbNailPanel* thumbNailPanel_ = nullptr;
     QString stopImage_;
+    bool editing_ = false;
 };
 
 #endif

@@ -536,6 +536,12 @@ void Lumora::wireWorkspace()
 
 void Lumora::activeLoadFinished()
 {
+    if (upperBar_->isEditing()) {
+        // The user's typing stopped this load: the chrome and the keyboard stay with the line.
+        loadFinished();
+        firstLoadSinceShown_ = false;
+        return;
+    }
     loadFinished();
     hideAllControls();
     upperBar_->showThumbNailPanel();
@@ -568,6 +574,7 @@ void Lumora::setActiveTab(WebView* view)
     view->setFullScreen(graphicsView_ && graphicsView_->isFullScreen());
     view->show();
     webMain_->setActiveSubWindow(view);
+    upperBar_->endEditing();
     upperBar_->ChangesInURL(view->url());
     upperBar_->setButtonState(view->buttonState());
     // The load state is the shown tab's: a closed or hidden tab's load must not leave the stop
@@ -643,7 +650,9 @@ void Lumora::loadStarted()
 
 void Lumora::loadFinished()
 {
-    if (!upperBar_->addressBarHidden()) {
+    if (upperBar_->isEditing()) {
+        enableGoButton();
+    } else if (!upperBar_->addressBarHidden()) {
         upperBar_->showReloadButton();
         upperBar_->hideAddressBar();
     }

@@ -115,6 +115,54 @@ private slots:
         QCOMPARE(server_.requests().size(), 1);
     }
 
+    void typingDuringALoadKeepsTheBarAndTheKeys_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("before the server answers") << false;
+        QTest::newRow("while the page's images load") << true;
+    }
+
+    // The first key stops the load; the end of that load leaves the line and the bar to the
+    // user, so every key lands in the line and Return goes to what was typed.
+    void typingDuringALoadKeepsTheBarAndTheKeys()
+    {
+        QFETCH(bool, committed);
+        auto window = open();
+        UpperBar* bar = window->upperBar();
+        WebView* view = window->activeView();
+        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
+
+        QSignalSpy waiting(&silent_, &QTcpServer::newConnection);
+        const QUrl slow
+            = committed ? server_.url(QStringLiteral("/hanging.html")) : silentUrl("/slow.html");
+        window->goToUrl(slow);
+        QVERIFY(waiting.wait(10000));
+        if (committed)
+            QTRY_COMPARE(view->url(), slow);
+        QVERIFY(view->isLoadStarted());
+        QTRY_VERIFY(!bar->addressBarHidden());
+
+        // A double tap on the line selects the address to type over it.
+        AddressBar* line = bar->addressBar();
+        line->setClock([] { return qint64(0); });
+        tap(*window, bar->addressProxy());
+        QVERIFY(line->hasFocus());
+        QCOMPARE(line->selectedText(), line->text());
+
+        const QString typed = hostAndPort() + QStringLiteral("/second.html");
+        type(*window, typed);
+        QVERIFY(!view->isLoadStarted());
+        QVERIFY(!bar->addressBarHidden());
+        QCOMPARE(line->text(), typed);
+        QVERIFY(bar->goButton()->isVisible());
+
+        QSignalSpy finished(view, &QGraphicsWebView::loadFinished);
+        press(*window, Qt::Key_Return);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(view->url(), server_.url(QStringLiteral("/second.html")));
+        QCOMPARE(line->text(), view->url().toString());
+    }
+
     // With the list open, one Return is one go and one request.
     void returnOnACompletionLoadsOnce()
     {
