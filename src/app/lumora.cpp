@@ -57,6 +57,8 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     graphicsView_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase
                                        | Qt::ImhNoPredictiveText);
     graphicsView_->setScene(graphicsScene_);
+    // Flicks go by the time the finger moved, which only the view's own events carry.
+    webMain_->watchInput(graphicsView_->viewport());
     graphicsView_->setRenderHint(QPainter::Antialiasing, true);
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED

@@ -3,18 +3,73 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QList>
+#include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
 #include <QScrollEvent>
 #include <QScrollPrepareEvent>
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QWidget>
 
 // QScroller talks to a QObject target through scroll events; the scroller base is not a QObject,
-// so this small object answers for it.
+// so this small object answers for it. It also notes the time of each mouse event of the watched
+// viewports, for the scene event the graphics view makes of it.
 class KineticScrollerTarget : public QObject {
 public:
     explicit KineticScrollerTarget(KineticScroller* owner) : owner_(owner) { }
     void detach() { owner_ = nullptr; }
+
+    void watch(QWidget* viewport)
+    {
+        for (const QPointer<QWidget>& watched : qAsConst(viewports_)) {
+            if (watched == viewport)
+                return;
+        }
+        viewports_.removeAll(nullptr);
+        viewports_.append(viewport);
+        viewport->installEventFilter(this);
+    }
+
+    // The time of the viewport event the scene event was made of, or -1. Each time is given out
+    // once: the graphics view replays its last move by itself at times, with no new event.
+    qint64 takeTime(const QGraphicsSceneMouseEvent* event)
+    {
+        if (time_ < 0 || type_ != event->type() || screenPos_ != event->screenPos())
+            return -1;
+        const qint64 time = time_;
+        time_ = -1;
+        return time;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QEvent::Type sceneType;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            sceneType = QEvent::GraphicsSceneMousePress;
+            break;
+        case QEvent::MouseButtonDblClick:
+            sceneType = QEvent::GraphicsSceneMouseDoubleClick;
+            break;
+        case QEvent::MouseMove:
+            sceneType = QEvent::GraphicsSceneMouseMove;
+            break;
+        case QEvent::MouseButtonRelease:
+            sceneType = QEvent::GraphicsSceneMouseRelease;
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        type_ = sceneType;
+        screenPos_ = mouse->globalPos();
+        // Zero is what an event made by hand carries: no time.
+        time_ = mouse->timestamp() ? qint64(mouse->timestamp()) : -1;
+        return QObject::eventFilter(watched, event);
+    }
 
 protected:
     bool event(QEvent* event) override
@@ -46,6 +101,10 @@ protected:
 
 private:
     KineticScroller* owner_;
+    QList<QPointer<QWidget>> viewports_;
+    QEvent::Type type_ = QEvent::None;
+    QPoint screenPos_;
+    qint64 time_ = -1;
 };
 
 static qint64 monotonicMilliseconds()
@@ -96,6 +155,33 @@ void KineticScroller::setInputClock(std::function<qint64()> clock)
     clock_ = clock ? std::move(clock) : std::function<qint64()>(monotonicMilliseconds);
 }
 
+void KineticScroller::watchInput(QWidget* viewport)
+{
+    if (viewport)
+        target_->watch(viewport);
+}
+
+qint64 KineticScroller::inputTime(const QGraphicsSceneMouseEvent* event, bool press)
+{
+    if (event->widget())
+        target_->watch(event->widget());
+    const qint64 own = target_->takeTime(event);
+    // A stroke keeps one time base from press to release: the events' own (the window system's)
+    // when its press has one, else the clock.
+    if (press) {
+        strokeOnOwnTime_ = own >= 0;
+        lastTime_ = strokeOnOwnTime_ ? own : clock_();
+        return lastTime_;
+    }
+    if (!strokeOnOwnTime_)
+        lastTime_ = clock_();
+    else if (own > lastTime_)
+        lastTime_ = own;
+    // An event without a time of its own (a replayed move) in such a stroke counts as no time
+    // passed: it moves the content but does not change the speed.
+    return lastTime_;
+}
+
 QPointF KineticScroller::inputPosition(const QGraphicsSceneMouseEvent* event) const
 {
     return QPointF(event->screenPos());
@@ -123,5 +209,6 @@ bool KineticScroller::handleMouseEvent(QEvent* event)
     if (input == QScroller::InputMove ? !(mouse->buttons() & Qt::LeftButton)
                                       : mouse->button() != Qt::LeftButton)
         return false;
-    return scroller()->handleInput(input, inputPosition(mouse), clock_());
+    return scroller()->handleInput(input, inputPosition(mouse),
+                                   inputTime(mouse, input == QScroller::InputPress));
 }

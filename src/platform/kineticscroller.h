@@ -11,6 +11,7 @@
 class QEvent;
 class QGraphicsSceneMouseEvent;
 class QScroller;
+class QWidget;
 class KineticScrollerTarget;
 
 // Finger scrolling for an area that moves its content itself: a drag follows the finger, a flick
@@ -45,7 +46,14 @@ public:
     virtual QPoint scrollPosition() const = 0;
     virtual void setScrollPosition(const QPoint& pos, const QPoint& overshoot) = 0;
 
-    // Test seam: the clock (milliseconds) stamped on the inputs, so a test can script a flick.
+    // The speed of a flick is taken from the time each finger event was made, which the window
+    // system stamps on the graphics view's mouse events; scene mouse events carry no time, so the
+    // viewport's events are read as they enter the scene. Viewports are also found by themselves
+    // from the events, from the second stroke on.
+    void watchInput(QWidget* viewport);
+
+    // Test seam: the clock (milliseconds) for strokes whose events carry no time of their own
+    // (events sent straight to the scene), so a test can script a flick.
     void setInputClock(std::function<qint64()> clock);
 
 protected:
@@ -54,8 +62,13 @@ protected:
 
 private:
     friend class KineticScrollerTarget;
+    qint64 inputTime(const QGraphicsSceneMouseEvent* event, bool press);
+
     std::unique_ptr<KineticScrollerTarget> target_;
     std::function<qint64()> clock_;
+    // Whether the stroke under way goes by the events' own times, and the last time given.
+    bool strokeOnOwnTime_ = false;
+    qint64 lastTime_ = 0;
 };
 
 #endif

@@ -63,6 +63,56 @@ private:
         finger(QEvent::GraphicsSceneMouseRelease, from + distance);
     }
 
+    // A finger event as the window system hands it to the graphics view: for its viewport, in
+    // viewport coordinates, stamped with the time the finger was there.
+    QMouseEvent* screenFinger(QEvent::Type type, const QPointF& scenePos, ulong time) const
+    {
+        QWidget* viewport = window_->view()->viewport();
+        const QPoint local = window_->view()->mapFromScene(scenePos);
+        auto* event = new QMouseEvent(
+            type, QPointF(local), QPointF(local), QPointF(viewport->mapToGlobal(local)),
+            Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+            Qt::NoModifier);
+        event->setTimestamp(time);
+        return event;
+    }
+
+    // Flicks the page up from its top, the finger's events 10 ms apart, and returns how far it
+    // went. With blockedMs the GUI thread is busy while the second half of the stroke and the
+    // lift happen: those events wait in the queue and are handled all at once afterwards.
+    int flickDistance(ulong start, int blockedMs)
+    {
+        workspace()->setScrollPosition(QPoint(0, 0));
+        QWidget* viewport = window_->view()->viewport();
+        const QPointF from(200, 420);
+        const QPointF step(0, -30);
+        const int steps = 10;
+        std::unique_ptr<QMouseEvent> press(screenFinger(QEvent::MouseButtonPress, from, start));
+        QApplication::sendEvent(viewport, press.get());
+        for (int i = 1; i <= steps + 1; ++i) {
+            const bool lift = i > steps;
+            QMouseEvent* event = screenFinger(lift ? QEvent::MouseButtonRelease : QEvent::MouseMove,
+                                              from + step * qMin(i, steps), start + 10 * i);
+            if (blockedMs > 0 && i > steps / 2) {
+                QCoreApplication::postEvent(viewport, event);
+                continue;
+            }
+            QTest::qWait(10);
+            QApplication::sendEvent(viewport, event);
+            delete event;
+        }
+        if (blockedMs > 0) {
+            // What a page parsed in one go does to everything else on the GUI thread.
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < blockedMs) { }
+            QCoreApplication::sendPostedEvents(viewport);
+        }
+        if (!QTest::qWaitFor([this] { return !workspace()->isScrolling(); }, 30000))
+            return -1;
+        return workspace()->documentPosition().y();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -239,6 +289,22 @@ private slots:
         QVERIFY2(rest.y() > 200, qPrintable(QString::number(rest.y())));
         QVERIFY(rest.y() <= workspace()->maximumScrollPosition().y());
         QCOMPARE(workspace()->scrollPosition(), rest);
+    }
+
+    void flickSurvivesABusyGuiThread()
+    {
+        server_.setRoute("/verylong",
+                         "<html><body style='margin:0'><div style='height:40000px'>"
+                         "long</div></body></html>");
+        loadPage(QStringLiteral("/verylong"));
+        // The real clock: the stall is real too.
+        workspace()->setInputClock(nullptr);
+        const int quiet = flickDistance(100000, 0);
+        QVERIFY2(quiet > 1000, qPrintable(QString::number(quiet)));
+        QTest::qWait(300); // past the bounce guard, so the next press is a press
+        const int busy = flickDistance(200000, 300);
+        QVERIFY2(qAbs(busy - quiet) <= quiet / 10,
+                 qPrintable(QStringLiteral("quiet %1 px, busy %2 px").arg(quiet).arg(busy)));
     }
 
     void tapReachesThePage()
