@@ -1,17 +1,76 @@
 #include "app/uibutton.h"
 
-#include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QImageReader>
 #include <QLoggingCategory>
+#include <QPainter>
 
 Q_LOGGING_CATEGORY(lcButton, "lumora.app.button")
 
-static QPixmap loadPng(const QString& path)
+// A button's picture. An image file is decoded when it is first drawn or asked for, not when the
+// button is made: most of the chrome stays hidden for a long while after start, and its size is
+// known from the file's header alone.
+class ButtonImage : public QGraphicsItem {
+public:
+    explicit ButtonImage(QGraphicsItem* parent) : QGraphicsItem(parent)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+
+    void setPixmap(const QPixmap& pixmap) { setPicture(pixmap, QString(), pixmap.size()); }
+
+    void setFile(const QString& path, const QSize& size) { setPicture(QPixmap(), path, size); }
+
+    QPixmap pixmap() const
+    {
+        if (!pendingFile_.isEmpty()) {
+            pixmap_.load(pendingFile_, "PNG");
+            pendingFile_.clear();
+        }
+        return pixmap_;
+    }
+
+    QSize size() const { return size_; }
+
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), QSizeF(size_)); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QPixmap picture = pixmap();
+        if (picture.isNull())
+            return;
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(QPointF(0, 0), picture);
+    }
+
+private:
+    void setPicture(const QPixmap& pixmap, const QString& file, const QSize& size)
+    {
+        if (size != size_)
+            prepareGeometryChange();
+        pixmap_ = pixmap;
+        pendingFile_ = file;
+        size_ = size;
+        update();
+    }
+
+    mutable QPixmap pixmap_;
+    mutable QString pendingFile_;
+    QSize size_;
+};
+
+UIButton::Image UIButton::Image::fromFile(const QString& path)
 {
-    QPixmap pixmap;
-    if (!path.isEmpty())
-        pixmap.load(path, "PNG");
-    return pixmap;
+    Image image;
+    if (path.isEmpty())
+        return image;
+    QImageReader reader(path, "PNG");
+    // A file that cannot be read gives no image, as a failed decode always did.
+    if (reader.canRead()) {
+        image.file = path;
+        image.size = reader.size();
+    }
+    return image;
 }
 
 UIButton::UIButton(QGraphicsItem* parent) : QGraphicsWidget(parent)
@@ -24,42 +83,60 @@ UIButton::UIButton(const QString& normal, const QString& dimmed, const QString& 
     : QGraphicsWidget(parent)
 {
     init();
-    normal_ = loadPng(normal);
-    dimmed_ = loadPng(dimmed);
-    toggledPixmap_ = loadPng(toggled);
+    normal_ = Image::fromFile(normal);
+    dimmed_ = Image::fromFile(dimmed);
+    toggledPixmap_ = Image::fromFile(toggled);
     if (!normal_.isNull())
-        setPixmap(normal_);
+        showImage(normal_);
 }
 
 void UIButton::init()
 {
-    image_ = new QGraphicsPixmapItem(this);
-    image_->setAcceptedMouseButtons(Qt::NoButton);
-    image_->setTransformationMode(Qt::SmoothTransformation);
+    image_ = new ButtonImage(this);
     setAcceptHoverEvents(false);
 }
 
 void UIButton::setPixmaps(const QString& normal, const QString& dimmed, const QString& toggled)
 {
-    normal_ = loadPng(normal);
-    dimmed_ = loadPng(dimmed);
-    toggledPixmap_ = loadPng(toggled);
+    normal_ = Image::fromFile(normal);
+    dimmed_ = Image::fromFile(dimmed);
+    toggledPixmap_ = Image::fromFile(toggled);
     if (!enabled_ && !dimmed_.isNull())
-        setPixmap(dimmed_);
+        showImage(dimmed_);
     else if (toggled_ && !toggledPixmap_.isNull())
-        setPixmap(toggledPixmap_);
+        showImage(toggledPixmap_);
     else
-        setPixmap(normal_);
+        showImage(normal_);
 }
 
 void UIButton::setPixmap(const QPixmap& pixmap)
 {
     image_->setPixmap(pixmap);
-    setMaximumSize(pixmap.size());
+    imageChanged();
+}
+
+void UIButton::showImage(const Image& image)
+{
+    if (image.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    image_->setFile(image.file, image.size);
+    imageChanged();
+}
+
+void UIButton::imageChanged()
+{
+    setMaximumSize(image_->size());
     // Outside a layout nothing else gives the widget its size.
-    resize(pixmap.size());
+    resize(image_->size());
     updateGeometry();
     emit pixmapChanged(this);
+}
+
+QGraphicsItem* UIButton::imageItem() const
+{
+    return image_;
 }
 
 QPixmap UIButton::pixmap() const
@@ -71,14 +148,14 @@ QSizeF UIButton::sizeHint(Qt::SizeHint which, const QSizeF& constraint) const
 {
     Q_UNUSED(which)
     Q_UNUSED(constraint)
-    return image_->pixmap().size();
+    return image_->size();
 }
 
 void UIButton::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     // A button without a dimmed image keeps its normal one rather than vanishing.
-    setPixmap(enabled || dimmed_.isNull() ? normal_ : dimmed_);
+    showImage(enabled || dimmed_.isNull() ? normal_ : dimmed_);
 }
 
 void UIButton::click()
@@ -145,9 +222,9 @@ void UIButton::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     toggled_ = !toggled_;
     if (toggled_ && !toggledPixmap_.isNull())
-        setPixmap(toggledPixmap_);
+        showImage(toggledPixmap_);
     else if (enabled_)
-        setPixmap(normal_);
+        showImage(normal_);
     if (pressed_) {
         setTransform(rest_);
         pressed_ = false;

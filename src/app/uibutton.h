@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QTransform>
 
-class QGraphicsPixmapItem;
+class ButtonImage;
 
 // Push button drawn in the scene: one of three images, grows while pressed, clicks on release.
 class UIButton : public QGraphicsWidget {
@@ -46,14 +46,24 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
-    QGraphicsPixmapItem* imageItem() const { return image_; }
+    QGraphicsItem* imageItem() const;
 
 private:
-    void init();
+    // An image file, by path and size; decoded only when first drawn.
+    struct Image {
+        QString file;
+        QSize size;
+        bool isNull() const { return file.isEmpty(); }
+        static Image fromFile(const QString& path);
+    };
 
-    QPixmap normal_;
-    QPixmap dimmed_;
-    QPixmap toggledPixmap_;
+    void init();
+    void showImage(const Image& image);
+    void imageChanged();
+
+    Image normal_;
+    Image dimmed_;
+    Image toggledPixmap_;
     bool acceptInput_ = true;
     // The press came while input was refused: its release clicks nothing.
     bool swallowedPress_ = false;
@@ -61,7 +71,7 @@ private:
     bool toggled_ = false;
     bool pressed_ = false;
     QTransform rest_;
-    QGraphicsPixmapItem* image_ = nullptr;
+    ButtonImage* image_ = nullptr;
 };
 
 #endif
