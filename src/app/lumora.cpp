@@ -84,15 +84,18 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     createShowButton();
 
     // 7. History and the upper bar. The file is read only after the completer listens, so every
-    // stored address reaches it through HistoryChanged, like the visits that follow.
+    // stored address reaches it through HistoryChanged. New visits are offered once their page
+    // has loaded (offerLoadedAddress): the history also records addresses that failed.
     history_ = new History(this);
     history_->setObjectName(QStringLiteral("history_"));
     upperBar_ = new UpperBar(history_->urls(), this, graphicsScene_, portrait_);
     upperBar_->setObjectName(QStringLiteral("address_"));
     connect(this, &Lumora::orientationChanged, upperBar_->thumbNailPanel(),
             &ThumbNailPanel::rotate);
-    connect(history_, &History::HistoryChanged, upperBar_, &UpperBar::addWordToCompleter);
+    const QMetaObject::Connection stored
+        = connect(history_, &History::HistoryChanged, upperBar_, &UpperBar::addWordToCompleter);
     history_->load();
+    disconnect(stored);
     graphicsScene_->addItem(upperBar_);
     connect(addBookmarkButton_, &UIButton::clicked, this, &Lumora::addBookmarkAction);
     connect(bookmarksButton_, &UIButton::clicked, this, &Lumora::bookmarksButtonPushed);
@@ -504,6 +507,9 @@ WebView* Lumora::newPageView()
 {
     auto* view = new WebView(graphicsScene_, webMain_, this);
     webMain_->addSubWindow(view);
+    // Every tab, shown or not.
+    connect(view, &QGraphicsWebView::loadFinished, this,
+            [this, view] { offerLoadedAddress(view); });
     const QString start = startPage();
     if (!start.isEmpty() && start != QLatin1String("help"))
         view->loadUrl(WebView::guessUrlFromString(start));
@@ -552,6 +558,19 @@ void Lumora::activeLoadFinished()
         firstLoadSinceShown_ = false;
     else
         hideAddressBar();
+}
+
+void Lumora::offerLoadedAddress(WebView* view)
+{
+    if (view->loadFailed())
+        return;
+    // In the engine's spelling, as the history has it. Nothing is recorded while browsing
+    // privately, and nothing is offered then.
+    const QString address = view->url().toString(QUrl::FullyEncoded);
+    if (!history_->historyContains(address))
+        return;
+    for (const QString& word : History::completionWords(address))
+        upperBar_->addWordToCompleter(word);
 }
 
 void Lumora::textEdited()

@@ -141,6 +141,8 @@ private:
     WebView* newPageView();
     // Connects the chrome to the workspace, which relays whichever tab is shown.
     void wireWorkspace();
+    // Offers the address of a page that loaded, as the history recorded it, as a completion.
+    void offerLoadedAddress(WebView* view);
     // A page turned out to be an RSS document.
     void feedDetected();
     void createZoomSlider();

@@ -47,6 +47,18 @@ WebPage::WebPage(QObject* parent, QNetworkAccessManager* manager) : QWebPage(par
         quickDialogs_ = 0;
         lastDialogClosed_.invalidate();
     });
+    connect(this, &QWebPage::loadStarted, this, [this] {
+        errorPageShown_ = false;
+        refusedAddresses_.clear();
+    });
+    // The document's reply may end before its page takes its place in the frame, so the
+    // addresses the server refused are kept until the load's end can be judged.
+    connect(networkAccessManager(), &QNetworkAccessManager::finished, this,
+            [this](QNetworkReply* reply) {
+                if (reply->request().originatingObject() == mainFrame()
+                    && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400)
+                    refusedAddresses_.insert(reply->url());
+            });
 }
 
 QGraphicsScene* WebPage::dialogScene() const
@@ -192,6 +204,12 @@ static QString failureHeading(const QWebPage::ErrorPageExtensionOption* error)
     return QObject::tr("The page could not be loaded");
 }
 
+bool WebPage::loadFailed() const
+{
+    return errorPageShown_
+        || refusedAddresses_.contains(mainFrame()->url().adjusted(QUrl::RemoveFragment));
+}
+
 QString WebPage::errorPageHtml(const QUrl& url, const QString& heading)
 {
     QString html;
@@ -221,6 +239,8 @@ bool WebPage::extension(Extension extension, const ExtensionOption* option, Exte
     const QString heading = failureHeading(error);
     qCDebug(lcBrowser) << "WebPage::extension: load failed" << error->url.toDisplayString()
                        << heading;
+    if (error->frame == mainFrame())
+        errorPageShown_ = true;
     auto* page = static_cast<ErrorPageExtensionReturn*>(output);
     page->baseUrl = error->url;
     page->contentType = QStringLiteral("text/html");

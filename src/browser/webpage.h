@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
 #include <QWebPage>
 
 class PasswordManager;
@@ -29,6 +31,9 @@ public:
 
     // The error page for a failed load of url, as shown in the frame.
     static QString errorPageHtml(const QUrl& url, const QString& heading);
+    // Whether the main frame's last load failed: it shows our error page or the server answered
+    // its address with an error status.
+    bool loadFailed() const;
 
 protected:
     bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
@@ -52,6 +57,9 @@ private:
     bool dialogsBlocked_ = false;
     QPointer<PasswordManager> networkAccessManager_;
     QPointer<QGraphicsScene> scene_;
+    bool errorPageShown_ = false;
+    // Addresses the main frame asked for in this load that the server answered with an error.
+    QSet<QUrl> refusedAddresses_;
 };
 
 #endif

@@ -132,6 +132,12 @@ QWebPage* WebView::ownPage() const
     return savedPage_ ? savedPage_ : page();
 }
 
+bool WebView::loadFailed() const
+{
+    auto* own = qobject_cast<WebPage*>(ownPage());
+    return own && own->loadFailed();
+}
+
 QUrl WebView::guessUrlFromString(const QString& text)
 {
     const QString trimmed = TypedText::withoutLoneSurrogates(text).trimmed();

@@ -46,6 +46,8 @@ public:
     QWebElement outlinedElement() const { return outlinedElement_; }
     // The tab's own page, also while a zoomed block is shown.
     QWebPage* ownPage() const;
+    // Whether the tab's last load ended on the error page or on an error status of the server.
+    bool loadFailed() const;
     QGraphicsProxyWidget* contextMenuProxy() const { return contextMenuProxy_; }
     QAction* privateBrowsingAction() const { return privateBrowsingAction_; }
     // This tab's tile in the thumbnail panel.

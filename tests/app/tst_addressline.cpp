@@ -57,7 +57,12 @@ private slots:
         server_.setRoute("/page.html",
                          "<html><body style='margin:0'><a href='/second.html' "
                          "style='display:block;height:300px'>on</a></body></html>");
+        LocalHttpServer::Response missing;
+        missing.status = 404;
+        missing.body = "<html><body>No such page here</body></html>";
+        server_.setRoute("/missing.html", missing);
         server_.setRoute("/second.html", "<html><body>second</body></html>");
+        server_.setRoute("/second%20page.html", "<html><body>second page</body></html>");
         server_.setRoute("/hanging.html",
                          "<html><body>hanging<img src='http://127.0.0.1:"
                              + QByteArray::number(silent_.serverPort())
@@ -161,6 +166,45 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(view->url(), server_.url(QStringLiteral("/second.html")));
         QCOMPARE(line->text(), view->url().toString());
+    }
+
+    void onlyLoadedAddressesBecomeCompletions_data()
+    {
+        QTest::addColumn<QUrl>("failing");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        QTest::newRow("connection refused")
+            << QUrl(QStringLiteral("http://127.0.0.1:%1/gone.html").arg(closedPort));
+        QTest::newRow("page not found") << server_.url(QStringLiteral("/nope.html"));
+        QTest::newRow("page not found, with the server's page")
+            << server_.url(QStringLiteral("/missing.html"));
+    }
+
+    // An address that ends on the error page or on the server's error stays in the history but is
+    // never offered; one whose page loaded is offered with and without its scheme.
+    void onlyLoadedAddressesBecomeCompletions()
+    {
+        QFETCH(QUrl, failing);
+        auto window = open();
+        const QString address = failing.toString();
+        const QString shortWord = address.mid(int(qstrlen("http://")));
+        QVERIFY(load(*window, failing));
+        QVERIFY(window->history()->historyContains(address));
+        QVERIFY(!completionWords(*window).contains(address));
+        QVERIFY(!completionWords(*window).contains(shortWord));
+        QVERIFY(showControls(*window));
+        type(*window, shortWord.left(shortWord.size() - 3));
+        QVERIFY(!window->upperBar()->popupProxy()->isVisible());
+
+        // Spelt as the engine reports it, escapes and all.
+        const QString good
+            = server_.url(QStringLiteral("/second%20page.html")).toString(QUrl::FullyEncoded);
+        QVERIFY(load(*window, QUrl(good)));
+        QVERIFY(!window->activeView()->loadFailed());
+        QVERIFY(completionWords(*window).contains(good));
+        QVERIFY(completionWords(*window).contains(good.mid(int(qstrlen("http://")))));
     }
 
     // With the list open, one Return is one go and one request.
