@@ -8,6 +8,7 @@
 #include "browser/webview.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QGraphicsGridLayout>
 #include <QGraphicsLinearLayout>
 #include <QGraphicsProxyWidget>
@@ -109,6 +110,9 @@ UpperBar::UpperBar(const QStringList& words, QGraphicsItem* parent, QGraphicsSce
     // completer still refers to the popup.
     popupProxy_->setParentItem(this);
     popupProxy_->setZValue(11);
+    // The completer places its list in screen coordinates, which are the scene's only on an
+    // 800 x 480 screen in landscape; every place it picks is corrected.
+    addressBar_->popup()->installEventFilter(this);
     connect(addressBar_, &AddressBar::completerPopup, this, &UpperBar::completerFocus);
     connect(popupProxy_, &QGraphicsObject::visibleChanged, this, &UpperBar::popupVisibleChanged);
 }
@@ -341,6 +345,42 @@ void UpperBar::userEdited()
 void UpperBar::emitNewTab()
 {
     emit newTabClicked();
+}
+
+bool UpperBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == addressBar_->popup()) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            placePopup();
+            break;
+        default:
+            break;
+        }
+    }
+    return QGraphicsWidget::eventFilter(watched, event);
+}
+
+void UpperBar::placePopup()
+{
+    QAbstractItemView* list = addressBar_->popup();
+    if (placingPopup_ || !popupProxy_ || !list->isVisible())
+        return;
+    // In the bar's coordinates, the popup proxy's parent.
+    const QRectF line = addressProxy_->mapRectToItem(this, addressProxy_->rect());
+    const QRectF scene = mapRectFromScene(scene_->sceneRect());
+    // As many rows as the completer would show, as far down as the scene goes.
+    const int rows = qMin(addressBar_->completer()->maxVisibleItems(), list->model()->rowCount());
+    const qreal height = qMin<qreal>(list->sizeHintForRow(0) * rows + 2 * list->frameWidth(),
+                                     scene.bottom() - line.bottom());
+    const QRectF wanted(line.left(), line.bottom(), line.width(), qMax<qreal>(height, 0));
+    if (popupProxy_->geometry() == wanted)
+        return;
+    placingPopup_ = true;
+    popupProxy_->setGeometry(wanted);
+    placingPopup_ = false;
 }
 
 void UpperBar::completerFocus()

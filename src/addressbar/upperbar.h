@@ -84,7 +84,12 @@ private slots:
     void completerFocus();
     void popupVisibleChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Puts the completion list under the line, in the scene.
+    void placePopup();
     void showOnly(UIButton* button, const char* log);
     void setStopImage(const QString& path);
 
@@ -100,6 +105,7 @@ private:
     ThumbNailPanel* thumbNailPanel_ = nullptr;
     QString stopImage_;
     bool editing_ = false;
+    bool placingPopup_ = false;
 };
 
 #endif

@@ -239,6 +239,44 @@ private slots:
         QVERIFY(!bar->popupProxy()->isVisible());
     }
 
+    void completionListOpensUnderTheLine_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("landscape") << 1;
+        QTest::newRow("portrait") << 0;
+    }
+
+    // The list lies under the line, as wide as it, inside the scene, whatever the screen (the test
+    // screen is larger than the scene) and the turn; a tap on an entry picks that entry.
+    void completionListOpensUnderTheLine()
+    {
+        QFETCH(int, orientation);
+        auto window = open();
+        UpperBar* bar = window->upperBar();
+        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
+        QVERIFY(load(*window, server_.url(QStringLiteral("/second.html"))));
+        window->rotate(orientation);
+        QVERIFY(showControls(*window));
+
+        type(*window, QStringLiteral("http://127"));
+        QTRY_VERIFY(bar->popupProxy()->isVisible());
+        const QRectF line = bar->addressProxy()->sceneBoundingRect();
+        const QRectF list = bar->popupProxy()->sceneBoundingRect();
+        QCOMPARE(list.topLeft(), line.bottomLeft());
+        QCOMPARE(list.width(), line.width());
+        QVERIFY(window->scene()->sceneRect().contains(list));
+
+        QAbstractItemView* view = bar->addressBar()->popup();
+        QCOMPARE(offered(*window).size(), 2);
+        const QModelIndex second = view->model()->index(1, 0);
+        // Every entry in full height, not cut by the list's bottom.
+        QVERIFY(view->visualRect(second).bottom() < view->viewport()->height());
+        const QPointF at = bar->popupProxy()->mapToScene(
+            QPointF(view->viewport()->mapTo(view, view->visualRect(second).center())));
+        SceneTap::tap(window->view(), at);
+        QCOMPARE(bar->addressBar()->text(), second.data().toString());
+    }
+
     // The word without the scheme keeps the port: typing host and the start of the port offers
     // the page, and choosing it goes to that port.
     void completionsKeepThePort()
