@@ -432,8 +432,8 @@ bool WebMain::sceneEventFilter(QGraphicsItem* watched, QEvent* event)
         return false;
     }
     if (type == QEvent::GraphicsSceneMouseMove) {
-        if (activeView)
-            handleMouseEvent(event);
+        if (activeView && handleMouseEvent(event))
+            active_->pressTurnedIntoPan();
         return true;
     }
     if (!activeView)

@@ -67,6 +67,10 @@ WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent, ViewHost* host)
     connect(thumbnail_, &UIButton::clicked, this, &WebView::thumbNailClicked);
 
     setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase | Qt::ImhNoPredictiveText);
+
+    pressTimer_.setSingleShot(true);
+    pressTimer_.setInterval(0);
+    connect(&pressTimer_, &QTimer::timeout, this, &WebView::deliverPendingPress);
 }
 
 WebView::~WebView()
@@ -362,17 +366,58 @@ void WebView::mousePressEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
 
+    pendingPress_ = std::make_unique<QGraphicsSceneMouseEvent>(QEvent::GraphicsSceneMousePress);
+    QGraphicsSceneMouseEvent* press = pendingPress_.get();
+    press->setWidget(event->widget());
+    press->setPos(event->pos());
+    press->setScenePos(event->scenePos());
+    press->setScreenPos(event->screenPos());
+    press->setLastPos(event->lastPos());
+    press->setLastScenePos(event->lastScenePos());
+    press->setLastScreenPos(event->lastScreenPos());
+    for (Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton }) {
+        press->setButtonDownPos(button, event->buttonDownPos(button));
+        press->setButtonDownScenePos(button, event->buttonDownScenePos(button));
+        press->setButtonDownScreenPos(button, event->buttonDownScreenPos(button));
+    }
+    press->setButtons(event->buttons());
+    press->setButton(event->button());
+    press->setModifiers(event->modifiers());
+    press->setSource(event->source());
+    press->setFlags(event->flags());
+    pendingPressPanned_ = false;
+    // The view holds the finger from now on, whatever the page says later.
+    event->accept();
+    if (selectMode_)
+        deliverPendingPress(); // a selection starts at the press, before the moves
+    else
+        pressTimer_.start();
+}
+
+void WebView::pressTurnedIntoPan()
+{
+    pendingPressPanned_ = true;
+}
+
+void WebView::deliverPendingPress()
+{
+    pressTimer_.stop();
+    if (!pendingPress_)
+        return;
+    const std::unique_ptr<QGraphicsSceneMouseEvent> press = std::move(pendingPress_);
     if (!savedPage_) {
-        outlinedElement_ = blockAt(event->pos());
+        outlinedElement_ = pendingPressPanned_ ? QWebElement() : blockAt(press->pos());
         outlineOn_ = !outlinedElement_.isNull();
     }
-
+    const QPointer<WebView> self(this);
     emit mouseDown();
-    QGraphicsWebView::mousePressEvent(event);
+    if (self && !pendingPressPanned_)
+        QGraphicsWebView::mousePressEvent(press.get());
 }
 
 void WebView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    deliverPendingPress();
     update();
     lastRelease_.start();
     if (selectMode_)
@@ -383,6 +428,7 @@ void WebView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void WebView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
+    deliverPendingPress();
     // While panning, WebKit must not start a selection or a drag of its own.
     if ((event->buttons() & Qt::LeftButton) && !selectMode_) {
         update();
@@ -393,6 +439,7 @@ void WebView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 void WebView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
+    deliverPendingPress();
     if (blockZoomShown_) {
         restoreOwnPage();
         emit pageChanged();

@@ -9,7 +9,10 @@
 #include <QGraphicsWebView>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWebElement>
+
+#include <memory>
 
 class QAction;
 class QGraphicsScene;
@@ -52,6 +55,10 @@ public:
     QAction* privateBrowsingAction() const { return privateBrowsingAction_; }
     // This tab's tile in the thumbnail panel.
     ThumbNail* thumbnail() const { return thumbnail_; }
+
+    // The workspace took the stroke of the last press for a pan: that press is no tap, neither
+    // for the page nor for the block outline.
+    void pressTurnedIntoPan();
 
 signals:
     void mouseDown();
@@ -110,6 +117,9 @@ private:
     bool hasEditableFocus() const;
     void refreshThumbnail();
     QSize screenSize() const;
+    // What a press does beyond the first moves of a flick: outline the block, tell the window,
+    // give the page its mousedown.
+    void deliverPendingPress();
 
     QElapsedTimer lastRelease_;
     QAction* settingsAction_ = nullptr;
@@ -133,6 +143,12 @@ private:
     QPointer<QMenu> contextMenu_;
     bool loadStarted_ = false;
     QPointer<ThumbNail> thumbnail_;
+    // A press waits until the events already queued behind it are handled, so the first moves of
+    // a flick do not wait for the hit test, the page's own mousedown or the chrome. A release, a
+    // double click or the timer delivers it; a pan drops the page's part.
+    std::unique_ptr<QGraphicsSceneMouseEvent> pendingPress_;
+    bool pendingPressPanned_ = false;
+    QTimer pressTimer_;
 };
 
 #endif

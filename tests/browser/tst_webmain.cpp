@@ -307,6 +307,34 @@ private slots:
                  qPrintable(QStringLiteral("quiet %1 px, busy %2 px").arg(quiet).arg(busy)));
     }
 
+    void panIsNoTapForThePage_data()
+    {
+        QTest::addColumn<QPointF>("stroke");
+        QTest::addColumn<int>("pageDowns");
+        QTest::newRow("tap") << QPointF(0, 0) << 1;
+        QTest::newRow("pan") << QPointF(0, -200) << 0;
+    }
+
+    void panIsNoTapForThePage()
+    {
+        QFETCH(QPointF, stroke);
+        QFETCH(int, pageDowns);
+        server_.setRoute("/downs",
+                         "<html><body style='margin:0'><table id='t' style='width:100%;height:3000px'>"
+                         "<tr><td>cell</td></tr></table><script>var downs = 0;"
+                         "document.addEventListener('mousedown', function() { ++downs; });"
+                         "</script></body></html>");
+        loadPage(QStringLiteral("/downs"));
+        QSignalSpy down(workspace(), &WebMain::mouseDown);
+        drag(QPointF(300, 400), stroke, stroke.isNull() ? 0 : 10, 10, 0);
+        QTRY_VERIFY(!workspace()->isScrolling());
+        QCOMPARE(view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("downs")).toInt(),
+                 pageDowns);
+        // Either way the finger on the page puts the chrome away; only a tap marks the block.
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(view()->isOutlineOn(), pageDowns > 0);
+    }
+
     void tapReachesThePage()
     {
         server_.setRoute("/count",
