@@ -267,6 +267,10 @@ QModelIndex TreeModel::addItem(const QList<QVariant>& data, const QPixmap& pixma
         removeRows(row, 1, parent);
         return QModelIndex();
     }
+    // A row of priority -1 is the home page however it came: deleting it brings the help page
+    // back, and a new home page demotes it.
+    if (priority == -1)
+        homePage_ = item;
     return createIndex(row, 0, item);
 }
 

@@ -34,6 +34,7 @@ private slots:
     void refusedAdding_data();
     void refusedAdding();
     void refusedEdits();
+    void homePageAddedAsRow();
     void editsOfVanishedRows();
     void damagedFile_data();
     void damagedFile();
@@ -541,6 +542,23 @@ void TreeModelTest::refusedEdits()
     QCOMPARE(tree(), before);
     QCOMPARE(fileRows(), rows);
     QCOMPARE(model_->homePage()->location, QStringLiteral("help"));
+}
+
+// After clearing there is no home page; a row added with priority -1 becomes it, as the
+// next start would take it.
+void TreeModelTest::homePageAddedAsRow()
+{
+    run(QStringLiteral("x"));
+    const QModelIndex home = model_->addItem(
+        { 0, QStringLiteral("A"), QStringLiteral("http://a/"), -1, false }, QPixmap());
+    QVERIFY(home.isValid());
+    QCOMPARE(model_->homePage(), model_->itemFromIndex(home));
+    run(QStringLiteral("h:Home"));
+    QCOMPARE(tree(), QStringLiteral("Home*,A"));
+    run(QStringLiteral("d:Home"));
+    QCOMPARE(tree(), QStringLiteral("Help page*,A"));
+    reopen();
+    QCOMPARE(tree(), QStringLiteral("Help page*,A"));
 }
 
 // A row gone from the file (taken by another delete, another program) is not edited in the tree
