@@ -30,6 +30,11 @@ public:
     // is: read as empty, never written.
     static std::unique_ptr<QSettings> open(const QString& fileName);
 
+    // The store in fileName for a change, or null when QSettings could not write it back whole
+    // (a line it cannot read, a value it would write differently): such a file is never
+    // rewritten, as a change through QSettings would drop what it could not read.
+    static std::unique_ptr<QSettings> openForWriting(const QString& fileName);
+
     // Whether a child group of "Authentication" is a site's record. An empty name (a line such
     // as "%2fx=") is not: entering it would address the whole "Authentication" group.
     static bool isSiteGroup(const QString& group);
@@ -44,12 +49,18 @@ public:
     // filed under the site key as computed, which always has upper-case escapes.
     static bool isHttpAuthenticationGroup(QSettings& settings, const QString& group);
 
-    // Removes the group of a site (its whole record) from fileName, and nothing else.
-    static void removeSite(const QString& fileName, const QString& group);
+    // Removes the group of a site (its whole record) from fileName, and nothing else. False
+    // when the file was left as it is (see openForWriting).
+    static bool removeSite(const QString& fileName, const QString& group);
 
     // Re-enciphers tokens of older formats in the saved-logins file as current ones bound to this
     // device. Current tokens, also from other devices, and unreadable ones are left as they are.
     static void CheckCryptoVersionOfCurrentPasswords();
+
+private:
+    // Whether every value settings read of fileName comes back the same once QSettings has
+    // written the file again.
+    static bool writesBackWhole(const QString& fileName, QSettings& settings);
 };
 
 #endif

@@ -24,8 +24,9 @@ void LoginTableModel::removeEntry(const QModelIndex& index)
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return;
-    LoginStore::removeSite(fileName_, rows_.at(index.row()).group);
-    removeRows(index.row(), 1, QModelIndex());
+    // A row the file still holds would only come back at the next showing.
+    if (LoginStore::removeSite(fileName_, rows_.at(index.row()).group))
+        removeRows(index.row(), 1, QModelIndex());
 }
 
 int LoginTableModel::rowCount(const QModelIndex& parent) const

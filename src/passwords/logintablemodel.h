@@ -15,7 +15,8 @@ public:
     virtual void load() = 0;
     // Drops every row; the file is untouched.
     void clear();
-    // Removes the row's site from the file, then the row.
+    // Removes the row's site from the file, then the row; a file that could not be changed
+    // keeps both.
     void removeEntry(const QModelIndex& index);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -215,6 +215,7 @@ RawIniFile::Value unescapedValue(const QByteArray& str, int from, int to, QTextC
 bool RawIniFile::read(const QString& fileName)
 {
     values_.clear();
+    wellFormed_ = true;
     QFile file(fileName);
     if (!file.exists())
         return true;
@@ -238,9 +239,17 @@ void RawIniFile::parse(const QByteArray& bytes)
     int lineStart = 0;
     int lineLen = 0;
     int equalsPos = -1;
+    wellFormed_ = true;
     while (readLine(data, dataPos, lineStart, lineLen, equalsPos)) {
-        if (data.at(lineStart) == '[' || equalsPos == -1)
+        if (data.at(lineStart) == '[') {
+            const int close = data.indexOf(']', lineStart);
+            wellFormed_ = wellFormed_ && close >= 0 && close < lineStart + lineLen;
             continue;
+        }
+        if (equalsPos == -1) {
+            wellFormed_ = wellFormed_ && data.at(lineStart) == ';';
+            continue;
+        }
         values_.append(unescapedValue(data, equalsPos + 1, lineStart + lineLen, codec));
     }
 }
@@ -250,7 +259,9 @@ bool RawIniFile::isPlainString(const Value& value)
     if (value.isList || value.parts.size() != 1)
         return false;
     const QString& text = value.parts.first();
-    return !text.startsWith(QLatin1Char('@')) || text.startsWith(QLatin1String("@@"));
+    // "@String(...)" is how QSettings writes a text holding a NUL character: still a text.
+    return !text.startsWith(QLatin1Char('@')) || text.startsWith(QLatin1String("@@"))
+        || (text.startsWith(QLatin1String("@String(")) && text.endsWith(QLatin1Char(')')));
 }
 
 bool RawIniFile::onlyPlainStrings() const

@@ -24,12 +24,16 @@ public:
     const QVector<Value>& values() const { return values_; }
 
     // Whether QSettings would give every value as a plain QString: no lists and no "@" forms
-    // ("@@" stands for a text that begins with "@").
+    // ("@@" stands for a text that begins with "@", "@String(...)" for one holding a NUL).
     bool onlyPlainStrings() const;
+    // Whether QSettings reads every line: none is a section header without its "]" or a line
+    // without "=" that is not a comment. It drops such lines when it writes the file again.
+    bool wellFormed() const { return wellFormed_; }
     static bool isPlainString(const Value& value);
 
 private:
     QVector<Value> values_;
+    bool wellFormed_ = true;
 };
 
 #endif

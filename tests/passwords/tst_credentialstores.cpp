@@ -101,6 +101,9 @@ private slots:
     void valueThatIsNotTextLeavesTheStoreAlone();
     void emptyGroupNameIsNeitherRowNorRecord_data();
     void emptyGroupNameIsNeitherRowNorRecord();
+    void textWithNulStaysReadableAfterRenewal();
+    void lineQSettingsCannotReadKeepsTheFile_data();
+    void lineQSettingsCannotReadKeepsTheFile();
 };
 
 void TestCredentialStores::init()
@@ -369,6 +372,63 @@ void TestCredentialStores::emptyGroupNameIsNeitherRowNorRecord()
         removeFirst(model);
     }
     QVERIFY(groupsIn(file).contains(form("http://two.example")));
+}
+
+// QSettings writes a text holding a NUL character as "@String(...)": renewing old tokens wrote
+// that form, and the next start refused the whole store as if it named another type.
+void TestCredentialStores::textWithNulStaysReadableAfterRenewal()
+{
+    const QString file = LoginStore::savedLoginsFile();
+    store(file, form("http://a.example"), "user", tokenFrom(thisDevice, "1ann"));
+    store(file, form("http://a.example"), "pass", tokenFrom(thisDevice, "2pw"));
+    store(file, form("http://old.example"), "user", LegacyToken::versionOne("1bob"));
+    store(file, form("http://old.example"), "pass", LegacyToken::versionOne("2hunter2"));
+    append(file, fixture("nul-in-value.ini"));
+
+    PasswordManager manager; // renews the old tokens
+    QVERIFY(readAll(file).contains("@String("));
+    AuthenticationModel model;
+    model.toggleMask();
+    QCOMPARE(rowsOf(model),
+             (QList<QStringList> { { "http://a.example", "ann", "pw" },
+                                   { "http://old.example", "bob", "hunter2" } }));
+}
+
+void TestCredentialStores::lineQSettingsCannotReadKeepsTheFile_data()
+{
+    QTest::addColumn<bool>("exceptions");
+    QTest::newRow("saved logins") << false;
+    QTest::newRow("exceptions") << true;
+}
+
+// QSettings drops a line it cannot read when it writes the file again: such a file is shown but
+// never rewritten, and a row deleted from it stays, as it would come back at the next showing.
+void TestCredentialStores::lineQSettingsCannotReadKeepsTheFile()
+{
+    QFETCH(bool, exceptions);
+    const QString file = exceptions ? LoginStore::exceptionsFile() : LoginStore::savedLoginsFile();
+    store(file, form("http://one.example"), "user", LegacyToken::versionOne("1someone"));
+    store(file, form("http://one.example"), "pass", LegacyToken::versionOne("2something"));
+    store(file, form("http://two.example"), "user", tokenFrom(thisDevice, "1other"));
+    store(file, form("http://two.example"), "pass", tokenFrom(thisDevice, "2else"));
+    append(file, fixture("line-without-equals.ini"));
+    const QByteArray before = readAll(file);
+
+    PasswordManager manager; // would renew the old tokens
+    QCOMPARE(readAll(file), before);
+    const auto removeFirst = [](auto& model) {
+        QCOMPARE(model.rowCount(), 2);
+        model.removeEntry(model.index(0, 0));
+        QCOMPARE(model.rowCount(), 2);
+    };
+    if (exceptions) {
+        ExceptionsAuthenticationModel model;
+        removeFirst(model);
+    } else {
+        AuthenticationModel model;
+        removeFirst(model);
+    }
+    QCOMPARE(readAll(file), before);
 }
 
 LUMORA_TEST_MAIN(TestCredentialStores)

@@ -12,6 +12,8 @@ private slots:
     void init() { TestEnvironment::current()->reset(); }
     void agreesWithQSettings_data();
     void agreesWithQSettings();
+    void wellFormedAgreesWithQSettings_data();
+    void wellFormedAgreesWithQSettings();
 };
 
 void TestRawIniFile::agreesWithQSettings_data()
@@ -26,6 +28,7 @@ void TestRawIniFile::agreesWithQSettings_data()
     QTest::newRow("continued line and comments")
         << QByteArray("; note\n[s]\na=one\\\ntwo\nb=x ;tail\n  c  =  \\x20  \n") << true;
     QTest::newRow("an escaped @") << QByteArray("a=@@Variant(x)\nb=\"@@\"\n") << true;
+    QTest::newRow("a text holding a NUL") << QByteArray("a=@String(x\\0y)\n") << true;
     QTest::newRow("UTF-8 with a byte order mark")
         << QByteArray("\xef\xbb\xbf[s]\na=gr\xc3\xbc\xc3\x9f\n") << true;
     QTest::newRow("list") << QByteArray("a=x, y\n") << false;
@@ -61,12 +64,60 @@ void TestRawIniFile::agreesWithQSettings()
         for (const RawIniFile::Value& rawValue : raw.values()) {
             if (value.userType() == QMetaType::QString && !rawValue.isList)
                 found = found || rawValue.parts.first() == value.toString()
-                    || rawValue.parts.first() == QLatin1Char('@') + value.toString();
+                    || rawValue.parts.first() == QLatin1Char('@') + value.toString()
+                    || rawValue.parts.first()
+                        == QStringLiteral("@String(") + value.toString() + QLatin1Char(')');
             else if (value.userType() != QMetaType::QString)
                 found = found || !RawIniFile::isPlainString(rawValue);
         }
         QVERIFY2(found, qPrintable(key + QLatin1String(" = ") + value.toString()));
     }
+}
+
+void TestRawIniFile::wellFormedAgreesWithQSettings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::newRow("sections, values, comments")
+        << QByteArray("; note\n[a]\nx=1\n\n[b]\ny=2\n") << true;
+    QTest::newRow("a line without =") << QByteArray("[a]\nx=1\na note\n") << false;
+    QTest::newRow("a section without ]") << QByteArray("[a\nx=1\n") << false;
+    QTest::newRow("] on the next line") << QByteArray("[a\n]x=1\n") << false;
+    QTest::newRow("an = inside quotes only") << QByteArray("[a]\n\"x=1\"\n") << false;
+}
+
+// Lines QSettings drops when it writes a file again: it reports a FormatError for some of them,
+// and only at the first reading of a file in a process; the raw reading tells of every file.
+void TestRawIniFile::wellFormedAgreesWithQSettings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, wellFormed);
+    const QString fileName = QStringLiteral("%1.ini").arg(QTest::currentDataTag());
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+    RawIniFile raw;
+    QVERIFY(raw.read(fileName));
+    QCOMPARE(raw.wellFormed(), wellFormed);
+    QSettings settings(fileName, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        QVERIFY(!wellFormed);
+    // The first line is always one QSettings reads; a dropped line goes at the rewrite.
+    settings.setValue(QStringLiteral("added"), 1);
+    settings.sync();
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rewritten = file.readAll();
+    const QList<QByteArray> lines = ini.split('\n');
+    bool allKept = true;
+    for (const QByteArray& line : lines) {
+        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('['))
+            allKept = allKept && rewritten.contains(line.trimmed());
+    }
+    if (wellFormed)
+        QVERIFY(allKept);
 }
 
 LUMORA_TEST_MAIN(TestRawIniFile)
