@@ -18,6 +18,7 @@
 #include "history/history.h"
 #include "passwords/passwordmanager.h"
 #include "settings/settings.h"
+#include "widgets/scenedialog.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -343,11 +344,6 @@ void Lumora::relayout()
     mainButtons_->setGeometryToScene(graphicsScene_);
     mainButtons_->updateLayout(nullptr);
     placeShowButtons();
-    for (QGraphicsProxyWidget* proxy : { settingsDialogProxy_, bookmarksDialogProxy_,
-                                         addBookmarkDialogProxy_, rssDialogProxy_ }) {
-        if (proxy)
-            proxy->setGeometry(rect);
-    }
 }
 
 // The screen is 800 x 480; windowed, the platform's status bar takes 56 pixels of its height.
@@ -377,7 +373,7 @@ bool Lumora::isAddressBarShown() const
     return upperBar_ && !upperBar_->addressBarHidden();
 }
 
-int Lumora::runDialog(const std::function<int()>& exec)
+int Lumora::runDialog(QDialog* dialog, const std::function<int()>& exec)
 {
     hideZoom();
     hideAddressBar();
@@ -398,11 +394,7 @@ int Lumora::runDialog(const std::function<int()>& exec)
         }
     }
 
-    // Opened from a tap, the tapped item still holds the mouse until the release is handled,
-    // which is after this dialog closes; the dialog's own taps must not go to it.
-    if (QGraphicsItem* grabber = graphicsScene_->mouseGrabberItem())
-        grabber->ungrabMouse();
-    const int result = exec();
+    const int result = SceneDialog::exec(graphicsScene_, dialog, exec);
 
     connect(mainButtons_, &ButtonBar::hideDone, showButton_, &UIButton::visibilityOn,
             Qt::UniqueConnection);
@@ -428,13 +420,8 @@ BookmarksDialog* Lumora::bookmarksDialog()
     if (bookmarksDialogProxy_)
         return static_cast<BookmarksDialog*>(bookmarksDialogProxy_->widget());
     auto* dialog = new BookmarksDialog(bookmarkStore());
-    dialog->hide();
-    bookmarksDialogProxy_ = graphicsScene_->addWidget(dialog);
+    bookmarksDialogProxy_ = SceneDialog::embed(graphicsScene_, dialog, SceneDialog::FillScene, 20);
     bookmarksDialogProxy_->setObjectName(QStringLiteral("bookmarksDialogProxy"));
-    bookmarksDialogProxy_->setZValue(20);
-    bookmarksDialogProxy_->setGeometry(graphicsScene_->sceneRect());
-    // The scene places the dialog; showing it must not centre it on the screen.
-    dialog->setAttribute(Qt::WA_Moved);
     connect(this, &Lumora::orientationChanged, dialog, &BookmarksDialog::rotate);
     // Always into the tab that is active when the bookmark is opened.
     connect(dialog, &BookmarksDialog::bookmarkUrl, this, [this](const QUrl& url) {
@@ -450,13 +437,10 @@ AddBookmarkDialog* Lumora::addBookmarkDialog()
         return static_cast<AddBookmarkDialog*>(addBookmarkDialogProxy_->widget());
     BookmarksDialog* bookmarks = bookmarksDialog();
     auto* dialog = new AddBookmarkDialog(bookmarks->treeModel());
-    dialog->hide();
-    addBookmarkDialogProxy_ = graphicsScene_->addWidget(dialog);
-    addBookmarkDialogProxy_->setObjectName(QStringLiteral("addBookmarkDialogProxy"));
     // Above the bookmarks dialog, which opens it to edit a bookmark.
-    addBookmarkDialogProxy_->setZValue(21);
-    addBookmarkDialogProxy_->setGeometry(graphicsScene_->sceneRect());
-    dialog->setAttribute(Qt::WA_Moved);
+    addBookmarkDialogProxy_
+        = SceneDialog::embed(graphicsScene_, dialog, SceneDialog::FillScene, 21);
+    addBookmarkDialogProxy_->setObjectName(QStringLiteral("addBookmarkDialogProxy"));
     bookmarks->setEditor(dialog);
     return dialog;
 }
@@ -466,7 +450,7 @@ void Lumora::bookmarksButtonPushed()
     BookmarksDialog* dialog = bookmarksDialog();
     // Created here so that editing a bookmark finds it.
     addBookmarkDialog();
-    runDialog([this, dialog] { return dialog->exec(portrait_); });
+    runDialog(dialog, [this, dialog] { return dialog->exec(portrait_); });
 }
 
 void Lumora::addBookmarkAction()
@@ -485,7 +469,7 @@ void Lumora::addBookmarkAction()
     const QPixmap icon
         = QWebSettings::iconForUrl(WebView::guessUrlFromString(address)).pixmap(16, 16);
     AddBookmarkDialog* dialog = addBookmarkDialog();
-    runDialog([&] {
+    runDialog(dialog, [&] {
         return dialog->exec(title, icon, address, portrait_, false, QStringLiteral("root"));
     });
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QDialog;
 class QGraphicsProxyWidget;
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -136,8 +137,9 @@ private slots:
     void pageChanged();
 
 private:
-    // Hides the controls, runs a dialog's modal exec and brings the controls back.
-    int runDialog(const std::function<int()>& exec);
+    // Hides the controls, runs the embedded dialog's modal exec in the scene and brings the
+    // controls back.
+    int runDialog(QDialog* dialog, const std::function<int()>& exec);
     WebView* newPageView();
     // Connects the chrome to the workspace, which relays whichever tab is shown.
     void wireWorkspace();
@@ -179,8 +181,6 @@ private:
     QSharedPointer<BookmarkStore> bookmarkStore_;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
-    QGraphicsProxyWidget* settingsDialogProxy_ = nullptr;
-    QGraphicsProxyWidget* rssDialogProxy_ = nullptr;
     bool loading_ = false;
     // The first load a tab finishes after it was shown leaves the address bar up.
     bool firstLoadSinceShown_ = false;

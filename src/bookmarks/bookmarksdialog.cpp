@@ -5,6 +5,7 @@
 #include "bookmarks/bookmarkstore.h"
 #include "bookmarks/treemodel.h"
 #include "widgets/inputdialog.h"
+#include "widgets/scenedialog.h"
 
 #include "ui_bookmarksdialog.h"
 
@@ -304,14 +305,10 @@ void BookmarksDialog::edit()
             qCDebug(lcBookmarks) << "BookmarksDialog::edit: no editor";
             return;
         }
-        // The tapped edit button's proxy holds the mouse until this tap is handled, after the
-        // editor closes; the editor's own taps must reach it.
-        if (QGraphicsProxyWidget* proxy = graphicsProxyWidget()) {
-            if (proxy->scene() && proxy->scene()->mouseGrabberItem())
-                proxy->scene()->mouseGrabberItem()->ungrabMouse();
-        }
-        editor_->exec(item->name, TreeModel::icon(item), item->location, portrait_, true,
-                      model_->parentName(index));
+        SceneDialog::exec(questionScene(), editor_, [&] {
+            return editor_->exec(item->name, TreeModel::icon(item), item->location, portrait_, true,
+                                 model_->parentName(index));
+        });
         return;
     }
 

@@ -6,9 +6,9 @@
 #include "widgets/inputdialog.h"
 #include "widgets/messagebox.h"
 #include "widgets/messagedialog.h"
+#include "widgets/scenedialog.h"
 
 #include <QFile>
-#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsWebView>
 #include <QLoggingCategory>
@@ -100,23 +100,10 @@ void WebPage::javaScriptAlert(QWebFrame*, const QString& message)
 {
     if (!mayOpenDialog())
         return;
-    QGraphicsScene* scene = dialogScene();
     MessageDialog dialog;
     dialog.setMinimumSize(0, 0);
-    dialog.resize(qMin(dialog.width(), int(scene->width()) - 20), dialog.height());
-    dialog.setAttribute(Qt::WA_Moved);
-    QGraphicsProxyWidget* proxy = scene->addWidget(&dialog);
-    proxy->setZValue(100);
-    // Modal in the scene too: a tap behind it could otherwise close the tab whose script waits.
-    proxy->setFlag(QGraphicsItem::ItemIsPanel);
-    proxy->setPanelModality(QGraphicsItem::SceneModal);
-    proxy->setPos((scene->width() - dialog.width()) / 2, (scene->height() - dialog.height()) / 2);
-    if (QGraphicsItem* grabber = scene->mouseGrabberItem())
-        grabber->ungrabMouse();
-    dialog.showText(dialogText(message, 300));
-    proxy->setWidget(nullptr);
-    scene->removeItem(proxy);
-    delete proxy;
+    SceneDialog::exec(dialogScene(), &dialog,
+                      [&] { return dialog.showText(dialogText(message, 300)); });
     dialogClosed();
 }
 

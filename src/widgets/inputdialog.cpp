@@ -1,9 +1,7 @@
 #include "widgets/inputdialog.h"
 
 #include "ui_inputdialog.h"
-
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
+#include "widgets/scenedialog.h"
 
 InputDialog::InputDialog(QWidget* parent, const QString& title, const QString& label)
     : QDialog(parent), ui_(new Ui::InputDialogClass)
@@ -53,26 +51,8 @@ QString InputDialog::getTextInScene(QGraphicsScene* scene, bool* ok, const QStri
     InputDialog dialog(nullptr, title, label);
     dialog.ui_->lineEdit->setEchoMode(mode);
     dialog.ui_->lineEdit->setText(text);
-    // Narrow enough for the portrait scene, with a margin on both sides.
-    dialog.resize(qMin(dialog.width(), int(scene->width()) - 20), dialog.height());
-    dialog.setAttribute(Qt::WA_Moved); // the scene places it, not the screen
-
-    QGraphicsProxyWidget* proxy = scene->addWidget(&dialog);
-    proxy->setZValue(100);
-    // Modal in the scene too: a tap behind it could otherwise close what is waiting for the answer.
-    proxy->setFlag(QGraphicsItem::ItemIsPanel);
-    proxy->setPanelModality(QGraphicsItem::SceneModal);
-    proxy->setPos((scene->width() - dialog.width()) / 2, (scene->height() - dialog.height()) / 2);
-    // The button that asked still holds the mouse until its tap is handled, after this question
-    // closes; the question's own taps must reach it.
-    if (QGraphicsItem* grabber = scene->mouseGrabberItem())
-        grabber->ungrabMouse();
     dialog.ui_->lineEdit->setFocus(Qt::OtherFocusReason);
-    dialog.exec();
-
-    proxy->setWidget(nullptr);
-    scene->removeItem(proxy);
-    delete proxy;
+    SceneDialog::exec(scene, &dialog);
     if (ok)
         *ok = dialog.accepted_;
     return dialog.ui_->lineEdit->text();

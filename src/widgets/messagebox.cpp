@@ -1,9 +1,8 @@
 #include "widgets/messagebox.h"
 
 #include "ui_messagebox.h"
+#include "widgets/scenedialog.h"
 
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -67,23 +66,7 @@ int MessageBox::askInScene(QGraphicsScene* scene, const QString& title, const QS
     MessageBox box(nullptr, title, text, details);
     box.setIcon(icon);
     box.ui_->message->setVisible(!details.isEmpty());
-    box.resize(qMin(box.width(), int(scene->width()) - 20), box.height());
-    box.setAttribute(Qt::WA_Moved); // the scene places it, not the screen
-
-    QGraphicsProxyWidget* proxy = scene->addWidget(&box);
-    proxy->setZValue(100);
-    // Modal in the scene too: a tap behind it could otherwise close what is waiting for the answer.
-    proxy->setFlag(QGraphicsItem::ItemIsPanel);
-    proxy->setPanelModality(QGraphicsItem::SceneModal);
-    proxy->setPos((scene->width() - box.width()) / 2, (scene->height() - box.height()) / 2);
-    // Whatever holds the mouse would otherwise keep the question's taps.
-    if (QGraphicsItem* grabber = scene->mouseGrabberItem())
-        grabber->ungrabMouse();
-    box.exec();
-
-    proxy->setWidget(nullptr);
-    scene->removeItem(proxy);
-    delete proxy;
+    SceneDialog::exec(scene, &box);
     return box.result_;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/messagedialog.h"
 
 #include "ui_messagedialog.h"
+#include "widgets/scenedialog.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -38,15 +39,11 @@ void MessageDialog::showInScene(QGraphicsScene* scene, QWidget* caller, const QS
         }
     }
 
-    auto* message = new MessageDialog;
-    message->setMinimumSize(0, 0);
-    QGraphicsProxyWidget* proxy = scene->addWidget(message);
-    proxy->setPos(scene->width() / 2 - 200, scene->height() / 2 - 150);
+    MessageDialog message;
+    message.setMinimumSize(0, 0);
     if (caller)
         caller->setEnabled(false);
-    message->showText(text);
+    SceneDialog::exec(scene, &message, [&] { return message.showText(text); });
     if (caller)
         caller->setEnabled(true);
-    scene->removeItem(proxy);
-    delete proxy;
 }
