@@ -15,6 +15,7 @@
 #include "browser/zoomslider.h"
 #include "cookies/cookiejar.h"
 #include "device/orientation.h"
+#include "downloads/downloadmanager.h"
 #include "history/history.h"
 #include "passwords/passwordmanager.h"
 #include "settings/settings.h"
@@ -280,6 +281,21 @@ void Lumora::writeHelpPage(WebView* view)
         return;
     }
     view->loadUrl(HelpPage::fileUrl());
+}
+
+// Made with the first download: a start without one pays nothing for it.
+void Lumora::download(QNetworkReply* reply)
+{
+    if (!downloads_)
+        downloads_ = new DownloadManager(networkAccessManager(), graphicsScene_, this);
+    downloads_->download(reply);
+}
+
+void Lumora::download(const QNetworkRequest& request)
+{
+    if (!downloads_)
+        downloads_ = new DownloadManager(networkAccessManager(), graphicsScene_, this);
+    downloads_->download(request);
 }
 
 void Lumora::privateBrowsing(bool state)

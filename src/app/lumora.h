@@ -16,6 +16,7 @@ class QGraphicsProxyWidget;
 #include <QGraphicsView>
 class QNetworkAccessManager;
 class QSettings;
+class DownloadManager;
 class AddBookmarkDialog;
 class BookmarksDialog;
 class BookmarkStore;
@@ -86,6 +87,9 @@ public:
     void showSettings() override { settingsButtonPushed(); }
     void setFullScreen(bool fullScreen) override;
     void setPrivateBrowsing(bool state) override { privateBrowsing(state); }
+    void download(QNetworkReply* reply) override;
+    void download(const QNetworkRequest& request) override;
+    DownloadManager* downloadManager() const { return downloads_; }
 
     // Opened on first use and kept until exit; the bookmarks dialog shows it.
     QSharedPointer<BookmarkStore> bookmarkStore();
@@ -178,6 +182,7 @@ private:
     UIButton* verticalShowButton_ = nullptr;
     ZoomSlider* zoomSlider_ = nullptr;
     QSettings* settings_ = nullptr;
+    DownloadManager* downloads_ = nullptr;
     QSharedPointer<BookmarkStore> bookmarkStore_;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;

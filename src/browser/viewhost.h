@@ -2,6 +2,8 @@
 #define VIEWHOST_H
 
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 class QPointF;
 class WebView;
 
@@ -30,6 +32,11 @@ public:
     virtual void showSettings() = 0;
     virtual void setFullScreen(bool fullScreen) = 0;
     virtual void setPrivateBrowsing(bool state) = 0;
+
+    // Saves what a page cannot show (the host takes the reply), or what a request answers
+    // (a link the user asked to save).
+    virtual void download(QNetworkReply* reply) = 0;
+    virtual void download(const QNetworkRequest& request) = 0;
 };
 
 #endif

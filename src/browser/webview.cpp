@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -60,6 +62,20 @@ WebView::WebView(QGraphicsScene* scene, QGraphicsItem* parent, ViewHost* host)
     turnOffScrollBars(page());
     connect(this, &QGraphicsWebView::linkClicked, this, &WebView::checkLinkClicked);
     page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    // What the engine cannot show (and attachments) is saved, never dropped.
+    page()->setForwardUnsupportedContent(true);
+    connect(page(), &QWebPage::unsupportedContent, this, [this](QNetworkReply* reply) {
+        if (host_) {
+            host_->download(reply);
+        } else {
+            reply->abort();
+            reply->deleteLater();
+        }
+    });
+    connect(page(), &QWebPage::downloadRequested, this, [this](const QNetworkRequest& request) {
+        if (host_)
+            host_->download(request);
+    });
 
     // The tile joins the scene in the thumbnail panel; the view deletes it.
     thumbnail_ = new ThumbNail(nullptr);
@@ -661,6 +677,17 @@ void WebView::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
         QAction* pageAction = page()->action(action);
         if (pageAction && pageAction->isEnabled())
             menu->addAction(pageAction);
+    }
+    // Held on a link: it can be saved instead of followed.
+    if (event && host_) {
+        const QUrl link = page()->mainFrame()->hitTestContent(event->pos().toPoint()).linkUrl();
+        if (link.isValid() && !link.scheme().startsWith(QLatin1String("javascript"))) {
+            connect(menu->addAction(tr("Save link")), &QAction::triggered, this, [this, link] {
+                QNetworkRequest request(link);
+                request.setRawHeader("Referer", url().toEncoded());
+                host_->download(request);
+            });
+        }
     }
     menu->addSeparator();
     menu->addAction(fullScreenAction_);

@@ -50,6 +50,11 @@ void LocalHttpServer::setHandler(const QByteArray& path, Handler handler)
     handlers_.insert(path, std::move(handler));
 }
 
+void LocalHttpServer::setRawHandler(const QByteArray& path, RawHandler handler)
+{
+    rawHandlers_.insert(path, std::move(handler));
+}
+
 QList<LocalHttpServer::Request> LocalHttpServer::requestsFor(const QByteArray& path) const
 {
     QList<Request> result;
@@ -120,6 +125,12 @@ void LocalHttpServer::processBuffer(QTcpSocket* socket)
 
         requests_.append(request);
         const QByteArray path = request.path.split('?').value(0);
+        const auto raw = rawHandlers_.constFind(path);
+        if (raw != rawHandlers_.constEnd()) {
+            emit requestReceived(path);
+            (*raw)(socket, request);
+            return;
+        }
         Response response;
         const auto handler = handlers_.constFind(path);
         if (handler != handlers_.constEnd()) {

@@ -30,6 +30,8 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers; // extra headers, e.g. Set-Cookie
     };
     using Handler = std::function<Response(const Request&)>;
+    // Answers on the socket itself: streams, stalls or hangs up as a test needs.
+    using RawHandler = std::function<void(class QTcpSocket*, const Request&)>;
 
     explicit LocalHttpServer(QObject* parent = nullptr);
     ~LocalHttpServer() override;
@@ -44,6 +46,7 @@ public:
                   const QByteArray& contentType = "text/html; charset=utf-8");
     void setRoute(const QByteArray& path, const Response& response);
     void setHandler(const QByteArray& path, Handler handler);
+    void setRawHandler(const QByteArray& path, RawHandler handler);
 
     QList<Request> requests() const { return requests_; }
     QList<Request> requestsFor(const QByteArray& path) const;
@@ -58,6 +61,7 @@ private:
 
     QTcpServer server_;
     QHash<QByteArray, Handler> handlers_;
+    QHash<QByteArray, RawHandler> rawHandlers_;
     QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
 };

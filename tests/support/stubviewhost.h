@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
 // A window stand-in for page views tested on their own: answers from fields, records requests.
 class StubViewHost : public ViewHost {
@@ -25,6 +27,16 @@ public:
     void showSettings() override { ++settingsOpened; }
     void setFullScreen(bool fullScreen) override { fullScreenRequests.append(fullScreen); }
     void setPrivateBrowsing(bool state) override { privateBrowsingRequests.append(state); }
+    void download(QNetworkReply* reply) override
+    {
+        downloadedReplies.append(reply->url());
+        reply->abort();
+        reply->deleteLater();
+    }
+    void download(const QNetworkRequest& request) override
+    {
+        downloadRequests.append(request.url());
+    }
 
     bool showButtonZone = false;
     bool addressBarShown = false;
@@ -35,6 +47,8 @@ public:
     QList<WebView*> helpShownIn;
     QList<bool> fullScreenRequests;
     QList<bool> privateBrowsingRequests;
+    QList<QUrl> downloadedReplies;
+    QList<QUrl> downloadRequests;
 
 private:
     QNetworkAccessManager* manager_;
