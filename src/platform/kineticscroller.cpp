@@ -11,6 +11,7 @@
 #include <QScrollPrepareEvent>
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QTimer>
 #include <QWidget>
 
 // QScroller talks to a QObject target through scroll events; the scroller base is not a QObject,
@@ -92,6 +93,11 @@ protected:
             // distance the content is pulled on screen, which is the opposite direction.
             owner_->setScrollPosition(scroll->contentPos().toPoint(),
                                       -scroll->overshootDistance().toPoint());
+            if (QScroller::scroller(this)->state() == QScroller::Dragging) {
+                // The finger's moves so far are on screen now: a lift that waited for them
+                // may go, once the scroller is through with this frame.
+                owner_->dragOnScreen();
+            }
             return true;
         }
         default:
@@ -118,6 +124,10 @@ static qint64 monotonicMilliseconds()
 KineticScroller::KineticScroller()
     : target_(std::make_unique<KineticScrollerTarget>(this)), clock_(monotonicMilliseconds)
 {
+    heldRelease_.setSingleShot(true);
+    // Should no frame come (moves that added up to nothing), the lift goes all the same.
+    heldRelease_.setInterval(50);
+    QObject::connect(&heldRelease_, &QTimer::timeout, target_.get(), [this] { releaseHeld(); });
     QScroller* scroller = QScroller::scroller(target_.get());
     QScrollerProperties properties = scroller->scrollerProperties();
     // Pages scroll freely in both directions; a gentle spring at the edges.
@@ -147,7 +157,26 @@ bool KineticScroller::isScrolling() const
 
 void KineticScroller::stopScrolling()
 {
+    heldRelease_.stop();
+    hasHeldRelease_ = false;
     scroller()->stop();
+}
+
+void KineticScroller::dragOnScreen()
+{
+    dragPending_ = false;
+    if (hasHeldRelease_)
+        QMetaObject::invokeMethod(
+            target_.get(), [this] { releaseHeld(); }, Qt::QueuedConnection);
+}
+
+void KineticScroller::releaseHeld()
+{
+    heldRelease_.stop();
+    if (!hasHeldRelease_)
+        return;
+    hasHeldRelease_ = false;
+    scroller()->handleInput(QScroller::InputRelease, heldReleasePos_, heldReleaseTime_);
 }
 
 void KineticScroller::setInputClock(std::function<qint64()> clock)
@@ -209,6 +238,26 @@ bool KineticScroller::handleMouseEvent(QEvent* event)
     if (input == QScroller::InputMove ? !(mouse->buttons() & Qt::LeftButton)
                                       : mouse->button() != Qt::LeftButton)
         return false;
-    return scroller()->handleInput(input, inputPosition(mouse),
-                                   inputTime(mouse, input == QScroller::InputPress));
+    // A lift still waiting for its stroke to reach the screen goes before anything new.
+    releaseHeld();
+    const QPointF position = inputPosition(mouse);
+    const qint64 time = inputTime(mouse, input == QScroller::InputPress);
+    QScroller* scroller = this->scroller();
+    if (input == QScroller::InputRelease && scroller->state() == QScroller::Dragging
+        && dragPending_) {
+        // The scroller moves the content to the finger on its next frame, and a lift before
+        // that frame would lose the moves not yet shown (all of them, after a stall). The lift
+        // waits for that frame; its time is kept, so the flick's speed is the same.
+        hasHeldRelease_ = true;
+        heldReleasePos_ = position;
+        heldReleaseTime_ = time;
+        heldRelease_.start();
+        return true;
+    }
+    const bool used = scroller->handleInput(input, position, time);
+    if (input == QScroller::InputMove && scroller->state() == QScroller::Dragging)
+        dragPending_ = true;
+    else if (input == QScroller::InputPress)
+        dragPending_ = false;
+    return used;
 }

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -63,12 +64,20 @@ protected:
 private:
     friend class KineticScrollerTarget;
     qint64 inputTime(const QGraphicsSceneMouseEvent* event, bool press);
+    void dragOnScreen();
+    void releaseHeld();
 
     std::unique_ptr<KineticScrollerTarget> target_;
     std::function<qint64()> clock_;
     // Whether the stroke under way goes by the events' own times, and the last time given.
     bool strokeOnOwnTime_ = false;
     qint64 lastTime_ = 0;
+    // Moves the scroller has taken but not yet shown, and a lift that waits for them.
+    bool dragPending_ = false;
+    bool hasHeldRelease_ = false;
+    QPointF heldReleasePos_;
+    qint64 heldReleaseTime_ = 0;
+    QTimer heldRelease_;
 };
 
 #endif

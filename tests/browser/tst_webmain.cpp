@@ -279,6 +279,16 @@ private slots:
         QCOMPARE(workspace()->documentPosition(), QPoint(0, 0));
     }
 
+    void strokeHandledInOneGoMovesThePageAllTheWay()
+    {
+        loadPage(QStringLiteral("/tall"));
+        // The moves and the lift reach the scroller together, as after a stall: no frame of the
+        // scroller comes between them to move the page.
+        drag(QPointF(200, 400), QPointF(0, -200), 20, 20, 300);
+        QTRY_VERIFY(!workspace()->isScrolling());
+        QCOMPARE(workspace()->documentPosition(), QPoint(0, 200));
+    }
+
     void flickKeepsMovingAndStopsInside()
     {
         loadPage(QStringLiteral("/tall"));
@@ -319,11 +329,12 @@ private slots:
     {
         QFETCH(QPointF, stroke);
         QFETCH(int, pageDowns);
-        server_.setRoute("/downs",
-                         "<html><body style='margin:0'><table id='t' style='width:100%;height:3000px'>"
-                         "<tr><td>cell</td></tr></table><script>var downs = 0;"
-                         "document.addEventListener('mousedown', function() { ++downs; });"
-                         "</script></body></html>");
+        server_.setRoute(
+            "/downs",
+            "<html><body style='margin:0'><table id='t' style='width:100%;height:3000px'>"
+            "<tr><td>cell</td></tr></table><script>var downs = 0;"
+            "document.addEventListener('mousedown', function() { ++downs; });"
+            "</script></body></html>");
         loadPage(QStringLiteral("/downs"));
         QSignalSpy down(workspace(), &WebMain::mouseDown);
         drag(QPointF(300, 400), stroke, stroke.isNull() ? 0 : 10, 10, 0);
