@@ -84,7 +84,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (!recording_)
+        // Other threads (the orientation sampler, the network) dispatch their own events.
+        if (!recording_ || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         const QEvent::Type type = event->type();
         const bool outer = depth_++ == 0;
@@ -126,6 +127,9 @@ protected:
     void run() override
     {
         const int steps = 10;
+        // A finger moves at its own pace: each event is stamped with the time it was due, even
+        // when this thread is woken late on a busy machine.
+        const double start = nowMs();
         for (int i = 0; i <= steps + 1; ++i) {
             const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress
                 : i > steps                  ? QEvent::MouseButtonRelease
@@ -134,12 +138,14 @@ protected:
             auto* event = new QMouseEvent(
                 type, QPointF(at), QPointF(at), QPointF(at + origin_), Qt::LeftButton,
                 type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            const double made = nowMs();
+            const double made = start + 10 * i;
             event->setTimestamp(ulong(made));
             if (type == QEvent::MouseButtonRelease)
                 releasedAt_ = made;
             QCoreApplication::postEvent(viewport_, event);
-            QThread::msleep(10);
+            const double next = start + 10 * (i + 1) - nowMs();
+            if (next > 0)
+                QThread::usleep(ulong(next * 1000));
         }
     }
 
