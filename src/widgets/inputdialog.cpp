@@ -9,6 +9,8 @@ InputDialog::InputDialog(QWidget* parent, const QString& title, const QString& l
     ui_->setupUi(this);
     ui_->buttonYes->setText(tr("Yes"));
     ui_->buttonNo->setText(tr("Back"));
+    // Return in the field answers yes.
+    ui_->buttonYes->setDefault(true);
     if (!title.isNull())
         setWindowTitle(title);
     if (!label.isNull())
@@ -51,7 +53,6 @@ QString InputDialog::getTextInScene(QGraphicsScene* scene, bool* ok, const QStri
     InputDialog dialog(nullptr, title, label);
     dialog.ui_->lineEdit->setEchoMode(mode);
     dialog.ui_->lineEdit->setText(text);
-    dialog.ui_->lineEdit->setFocus(Qt::OtherFocusReason);
     SceneDialog::exec(scene, &dialog);
     if (ok)
         *ok = dialog.accepted_;

@@ -15,6 +15,7 @@ MessageBox::MessageBox(QWidget* parent, const QString& title, const QString& tex
     ui_->setupUi(this);
     ui_->buttonYes->setText(tr("Yes"));
     ui_->buttonNo->setText(tr("Back"));
+    ui_->buttonYes->setDefault(true);
     ui_->label->setText(text);
     setWindowTitle(title);
     if (details.isEmpty())

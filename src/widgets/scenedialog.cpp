@@ -1,10 +1,16 @@
 #include "widgets/scenedialog.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 namespace {
 
@@ -12,11 +18,46 @@ const char* const placementProperty = "lumoraPlacement";
 const char* const preferredSizeProperty = "lumoraPreferredSize";
 // Room left around a centred dialog so it never touches the screen's edges.
 const int margin = 10;
+// The point size of every dialog's text, as the bookmark dialogs have it.
+const qreal readablePointSize = 14;
 // Dialogs run for a moment sit above everything, each one above the one it was opened from.
 const qreal transientZ = 100;
 // The dialogs now running, innermost last. Only the innermost is modal: two scene-modal panels
 // shown at once block each other, and the one on top would take no taps.
 QList<QPointer<QGraphicsProxyWidget>> running;
+
+void makeReadable(QDialog* dialog)
+{
+    // Each widget on its own: under a dialog's style sheet, children no longer take its font.
+    QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+    widgets.prepend(dialog);
+    for (QWidget* widget : widgets) {
+        const qreal size = widget->font().pointSizeF();
+        if (size > 0 && size < readablePointSize) {
+            QFont font = widget->font();
+            font.setPointSizeF(readablePointSize);
+            widget->setFont(font);
+        }
+    }
+}
+
+void makeFingerSized(QDialog* dialog)
+{
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->minimumHeight() < SceneDialog::fingerSize)
+            button->setMinimumHeight(SceneDialog::fingerSize);
+        // A caption cut short ("Bac") says nothing; icon-only buttons keep their square.
+        const int whole = button->sizeHint().width();
+        if (!button->text().isEmpty() && button->minimumWidth() < whole)
+            button->setMinimumWidth(whole);
+    }
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        // The line of an editable combo box is sized by its box.
+        if (!qobject_cast<QComboBox*>(edit->parentWidget())
+            && edit->minimumHeight() < SceneDialog::fingerSize)
+            edit->setMinimumHeight(SceneDialog::fingerSize);
+    }
+}
 
 // Sizes and places the dialog in the scene's current rectangle.
 void fit(QGraphicsProxyWidget* proxy)
@@ -45,6 +86,41 @@ void fit(QGraphicsProxyWidget* proxy)
                   area.y() + (area.height() - size.height()) / 2);
 }
 
+QWidget* firstInputField(QDialog* dialog)
+{
+    QWidget* widget = dialog;
+    while ((widget = widget->nextInFocusChain()) != dialog) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (!edit->isReadOnly())
+                return edit;
+        } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+            if (!text->isReadOnly())
+                return text;
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (!plain->isReadOnly())
+                return plain;
+        } else if (qobject_cast<QAbstractSpinBox*>(widget)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// The shown dialog's panel becomes the active one, so keys reach it; its first input field has
+// them, with its text selected so that typing replaces it.
+void takeKeys(QGraphicsProxyWidget* proxy)
+{
+    proxy->scene()->setActivePanel(proxy);
+    auto* dialog = static_cast<QDialog*>(proxy->widget());
+    if (QWidget* field = firstInputField(dialog)) {
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+    }
+}
+
 bool stillThere(QGraphicsScene* scene, QGraphicsItem* item)
 {
     return item && scene->items().contains(item) && item->isVisible();
@@ -60,6 +136,8 @@ QGraphicsProxyWidget* SceneDialog::embed(QGraphicsScene* scene, QDialog* dialog,
     // Hidden explicitly until it runs: a dialog embedded before it was ever shown or hidden
     // does not show on its first exec.
     dialog->hide();
+    makeReadable(dialog);
+    makeFingerSized(dialog);
     const QSize preferred = dialog->size();
     QGraphicsProxyWidget* proxy = scene->addWidget(dialog);
     proxy->setZValue(z);
@@ -92,6 +170,11 @@ int SceneDialog::exec(QGraphicsScene* scene, QDialog* dialog, const std::functio
     // after this dialog closes; the dialog's own taps must reach it.
     if (QGraphicsItem* grabber = scene->mouseGrabberItem())
         grabber->ungrabMouse();
+    const QMetaObject::Connection shown
+        = QObject::connect(proxy, &QGraphicsObject::visibleChanged, proxy, [proxy] {
+              if (proxy->isVisible())
+                  takeKeys(proxy);
+          });
     QPointer<QGraphicsProxyWidget> opener = running.isEmpty() ? nullptr : running.last();
     if (opener)
         opener->setPanelModality(QGraphicsItem::NonModal);
@@ -99,6 +182,7 @@ int SceneDialog::exec(QGraphicsScene* scene, QDialog* dialog, const std::functio
     QPointer<QGraphicsScene> guard = scene;
     const int result = runDialog();
     running.removeLast();
+    QObject::disconnect(shown);
     if (opener)
         opener->setPanelModality(QGraphicsItem::SceneModal);
     if (!guard)
