@@ -3,8 +3,6 @@
 #include "ui_messagedialog.h"
 #include "widgets/scenedialog.h"
 
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
 #include <QMessageBox>
 
 MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent), ui_(new Ui::MessageDialogClass)
@@ -29,21 +27,15 @@ void MessageDialog::showInScene(QGraphicsScene* scene, QWidget* caller, const QS
         QMessageBox::information(caller, QString(), text, QMessageBox::Ok);
         return;
     }
-    // A message left over from an earlier call would otherwise stack under the new one.
-    const auto items = scene->items();
-    for (QGraphicsItem* item : items) {
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-        if (proxy && qobject_cast<MessageDialog*>(proxy->widget())) {
-            scene->removeItem(proxy);
-            proxy->deleteLater();
-        }
-    }
-
+    // Each message leaves the scene when answered; one shown while another is open goes on top
+    // and is answered first.
     MessageDialog message;
     message.setMinimumSize(0, 0);
+    // As it was: a message over a message must not enable the caller under the first one.
+    const bool callerEnabled = caller && caller->isEnabled();
     if (caller)
         caller->setEnabled(false);
     SceneDialog::exec(scene, &message, [&] { return message.showText(text); });
     if (caller)
-        caller->setEnabled(true);
+        caller->setEnabled(callerEnabled);
 }

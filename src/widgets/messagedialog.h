@@ -19,8 +19,8 @@ public:
     // Sets the text and runs modally; returns the exec result.
     int showText(const QString& text);
 
-    // Shows text in the middle of scene while caller is disabled; without a scene, a plain
-    // information box is used instead.
+    // Shows text in the middle of scene, modal to it, while caller is disabled; a message shown
+    // while another is open goes above it. Without a scene, a plain information box is used.
     static void showInScene(QGraphicsScene* scene, QWidget* caller, const QString& text);
 
 private:

@@ -1,8 +1,14 @@
 #include "lumoratest.h"
 
+#include "scenetap.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messagebox.h"
+#include "widgets/messagedialog.h"
 
+#include <QDialogButtonBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -18,6 +24,7 @@ private slots:
     void askReturns();
     void getText_data();
     void getText();
+    void messageOverMessage();
 
 private:
     // Runs action on the modal dialog as soon as it is shown.
@@ -104,6 +111,64 @@ void MessageBoxesTest::getText()
     QCOMPARE(text, QStringLiteral("News"));
     QCOMPARE(accepted, ok);
     QCOMPARE(label, QStringLiteral("Add new folder :"));
+}
+
+// Messages shown in the scene, the second while the first is still open (a dialog answering a
+// message with another): each is answered by a tap on its own OK, the newest first.
+void MessageBoxesTest::messageOverMessage()
+{
+    QGraphicsScene scene(0, 0, 800, 480);
+    QGraphicsView view(&scene);
+    view.setGeometry(0, 0, 800, 480);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QWidget caller;
+    scene.addWidget(&caller)->setGeometry(QRectF(0, 0, 800, 480));
+
+    // The message now on top, its text and its OK button.
+    auto shown = [&scene](const QString& text) -> QPushButton* {
+        for (QGraphicsItem* item : scene.items()) {
+            auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+            auto* message = proxy ? qobject_cast<MessageDialog*>(proxy->widget()) : nullptr;
+            if (message && message->isVisible()
+                && message->findChild<QLabel*>(QStringLiteral("label"))->text() == text)
+                return message->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        }
+        return nullptr;
+    };
+    auto tap = [&view](QPushButton* button) {
+        QGraphicsProxyWidget* proxy = button->window()->graphicsProxyWidget();
+        SceneTap::tap(
+            &view,
+            proxy->mapToScene(QPointF(button->mapTo(button->window(), button->rect().center()))));
+    };
+
+    QStringList steps;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(shown(QStringLiteral("first")));
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(shown(QStringLiteral("second")));
+            QVERIFY(!caller.isEnabled());
+            // The second lies over the first: a tap on OK answers it, the first stays.
+            tap(shown(QStringLiteral("second")));
+            if (!shown(QStringLiteral("second")) && shown(QStringLiteral("first")))
+                steps << QStringLiteral("second answered");
+        });
+        MessageDialog::showInScene(&scene, &caller, QStringLiteral("second"));
+        QPushButton* first = shown(QStringLiteral("first"));
+        QVERIFY(first);
+        QVERIFY(!caller.isEnabled());
+        tap(first);
+        if (!shown(QStringLiteral("first")))
+            steps << QStringLiteral("first answered");
+    });
+    MessageDialog::showInScene(&scene, &caller, QStringLiteral("first"));
+    QCOMPARE(steps,
+             QStringList({ QStringLiteral("second answered"), QStringLiteral("first answered") }));
+    QVERIFY(caller.isEnabled());
+    // Both are gone from the scene.
+    QCOMPARE(scene.items().size(), 1);
 }
 
 LUMORA_TEST_MAIN(MessageBoxesTest)
