@@ -86,8 +86,8 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     createShowButton();
 
     // 7. History and the upper bar. The file is read only after the completer listens, so every
-    // stored address reaches it through HistoryChanged. New visits are offered once their page
-    // has loaded (offerLoadedAddress): the history also records addresses that failed.
+    // stored address that ever loaded reaches it through HistoryChanged. New visits are offered
+    // once their page has loaded (offerLoadedAddress): the history also records failed ones.
     history_ = new History(this);
     history_->setObjectName(QStringLiteral("history_"));
     upperBar_ = new UpperBar(history_->urls(), this, graphicsScene_, portrait_);
@@ -562,13 +562,16 @@ void Lumora::activeLoadFinished()
 
 void Lumora::offerLoadedAddress(WebView* view)
 {
-    if (view->loadFailed())
-        return;
     // In the engine's spelling, as the history has it. Nothing is recorded while browsing
     // privately, and nothing is offered then.
     const QString address = view->url().toString(QUrl::FullyEncoded);
     if (!history_->historyContains(address))
         return;
+    if (view->loadFailed()) {
+        history_->markFailed(address);
+        return;
+    }
+    history_->markLoaded(address);
     for (const QString& word : History::completionWords(address))
         upperBar_->addWordToCompleter(word);
 }

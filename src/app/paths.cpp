@@ -29,6 +29,11 @@ QString historyFile()
     return dataDirectory() + QStringLiteral("/history");
 }
 
+QString failedAddressesFile()
+{
+    return dataDirectory() + QStringLiteral("/history.failed");
+}
+
 QString cookiesFile()
 {
     return dataDirectory() + QStringLiteral("/cookies.ini");

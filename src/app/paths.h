@@ -15,6 +15,8 @@ QString certificatesDirectory();
 QString dataDirectory();
 QString helpPageFile();
 QString historyFile();
+// Addresses of the history whose loads have all failed, one a line.
+QString failedAddressesFile();
 QString cookiesFile();
 
 inline constexpr const char* trustedHostsFileName = ".trusted.dga";

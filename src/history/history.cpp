@@ -11,9 +11,11 @@ Q_LOGGING_CATEGORY(lcHistory, "lumora.history")
 static constexpr QDataStream::Version fileStreamVersion = QDataStream::Qt_4_6;
 
 History::History(QObject* parent)
-    : QWebHistoryInterface(parent), saver_(Paths::historyFile(), [this] { return snapshot(); })
+    : QWebHistoryInterface(parent), saver_(Paths::historyFile(), [this] { return snapshot(); }),
+      failedSaver_(Paths::failedAddressesFile(), [this] { return failedSnapshot(); })
 {
     saver_.setDelays(saveDelayMs, longestSaveDelayMs);
+    failedSaver_.setDelays(saveDelayMs, longestSaveDelayMs);
     // A long history takes a while to write; the interface should not wait for it.
     saver_.setWritesInBackground(true);
     QWebHistoryInterface::setDefaultInterface(this);
@@ -22,12 +24,15 @@ History::History(QObject* parent)
 History::~History()
 {
     saver_.saveIfChanged();
+    failedSaver_.saveIfChanged();
 }
 
 void History::addHistoryEntry(const QString& url)
 {
     qCDebug(lcHistory) << "History::addHistoryEntry";
     const int before = items_.size();
+    if (!url.isEmpty() && !visitDays_.contains(url))
+        fresh_.insert(url);
     addItem(HistoryItem(url, QDateTime::currentDateTime()));
     if (items_.size() != before)
         saver_.markChanged();
@@ -51,6 +56,8 @@ void History::addItem(const HistoryItem& item)
     }
     visitDays_.insert(item.url, day);
     items_.append(item);
+    if (failed_.contains(item.url))
+        return;
     for (const QString& word : completionWords(item.url))
         emit HistoryChanged(word);
 }
@@ -65,11 +72,55 @@ QStringList History::completionWords(const QString& url)
     return words;
 }
 
+void History::markFailed(const QString& url)
+{
+    if (!fresh_.contains(url) || failed_.contains(url))
+        return;
+    failed_.insert(url);
+    failedSaver_.markChanged();
+}
+
+void History::markLoaded(const QString& url)
+{
+    fresh_.remove(url);
+    if (failed_.remove(url))
+        failedSaver_.markChanged();
+}
+
+void History::loadFailed()
+{
+    QByteArray bytes;
+    if (!failedSaver_.read(&bytes))
+        return;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (!line.isEmpty())
+            failed_.insert(QString::fromUtf8(line));
+    }
+}
+
 void History::load()
 {
+    // First, so that the addresses read next are offered or not as they deserve.
+    loadFailed();
+
     QByteArray bytes;
     if (!saver_.read(&bytes))
         return;
+    readRecords(bytes);
+    // Whatever the list's file held, the list keeps only addresses the history knows.
+    const int before = failed_.size();
+    for (auto it = failed_.begin(); it != failed_.end();) {
+        if (visitDays_.contains(*it))
+            ++it;
+        else
+            it = failed_.erase(it);
+    }
+    if (failed_.size() != before)
+        failedSaver_.markChanged();
+}
+
+void History::readRecords(const QByteArray& bytes)
+{
     // Sized once from the file: a record with a typical address takes 60 bytes or more.
     const int expected = int(qMin<qint64>(bytes.size() / 60, 10000000));
     items_.reserve(items_.size() + expected);
@@ -106,6 +157,16 @@ DelayedSaver::Writer History::snapshot() const
     };
 }
 
+DelayedSaver::Writer History::failedSnapshot() const
+{
+    QStringList urls = failed_.values();
+    urls.sort();
+    QByteArray bytes;
+    for (const QString& url : urls)
+        bytes += url.toUtf8() + '\n';
+    return DelayedSaver::bytesWriter(bytes);
+}
+
 QStringList History::urls() const
 {
     QStringList list;
@@ -124,8 +185,12 @@ void History::clear()
 {
     items_.clear();
     visitDays_.clear();
+    fresh_.clear();
+    failed_.clear();
     saver_.markChanged();
+    failedSaver_.markChanged();
     emit HistoryCleared();
     // Cleared history must not come back after a crash.
     saver_.saveNow();
+    failedSaver_.saveNow();
 }

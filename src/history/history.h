@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QWebHistoryInterface>
 
@@ -36,9 +37,17 @@ public:
     // The completion words of a visited address: the address, and for "http://" the rest of it.
     static QStringList completionWords(const QString& url);
 
+    // How the load of a visited address ended. An address first visited in this run whose load
+    // failed (the error page, an error status) is not offered, now or after a restart, until a
+    // load of it succeeds; an address that loaded before stays offered. The history itself
+    // keeps every visit either way.
+    void markFailed(const QString& url);
+    void markLoaded(const QString& url);
+
     QStringList urls() const;
     QList<HistoryItem> items() const;
     QString fileName() const { return saver_.fileName(); }
+    QString failedFileName() const { return failedSaver_.fileName(); }
 
 signals:
     void HistoryChanged(const QString& newItem);
@@ -51,6 +60,9 @@ private:
     void addItem(const HistoryItem& item);
     // A writer over a copy of the list, run on a worker thread for the delayed saves.
     DelayedSaver::Writer snapshot() const;
+    DelayedSaver::Writer failedSnapshot() const;
+    void loadFailed();
+    void readRecords(const QByteArray& bytes);
 
     QList<HistoryItem> items_;
     // Each address with the days (Julian day numbers) it was visited on, one node per day:
@@ -59,6 +71,11 @@ private:
     // Only new visits count as changes: exit writes only when something is new, so a second
     // browser on the same file does not undo the first's visits.
     DelayedSaver saver_;
+    // Addresses first visited in this run whose page has not loaded yet.
+    QSet<QString> fresh_;
+    // Addresses whose loads have all failed; never more than the history holds.
+    QSet<QString> failed_;
+    DelayedSaver failedSaver_;
 };
 
 #endif

@@ -183,7 +183,8 @@ private slots:
     }
 
     // An address that ends on the error page or on the server's error stays in the history but is
-    // never offered; one whose page loaded is offered with and without its scheme.
+    // not offered, also after a restart; one whose page loaded is offered with and without its
+    // scheme.
     void onlyLoadedAddressesBecomeCompletions()
     {
         QFETCH(QUrl, failing);
@@ -205,6 +206,15 @@ private slots:
         QVERIFY(!window->activeView()->loadFailed());
         QVERIFY(completionWords(*window).contains(good));
         QVERIFY(completionWords(*window).contains(good.mid(int(qstrlen("http://")))));
+
+        // The next start reads both addresses from the history and offers only the one that
+        // loaded.
+        window.reset();
+        window = open();
+        QVERIFY(window->history()->historyContains(address));
+        QVERIFY(!completionWords(*window).contains(address));
+        QVERIFY(!completionWords(*window).contains(shortWord));
+        QVERIFY(completionWords(*window).contains(good));
     }
 
     // With the list open, one Return is one go and one request.

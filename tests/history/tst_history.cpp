@@ -30,6 +30,7 @@ private slots:
     void historyContains_data();
     void historyContains();
     void clearLeavesEmptyFile();
+    void failedAddressesAreNotOffered();
     void visitSurvivesKill();
 
 private:
@@ -286,6 +287,52 @@ void TestHistory::clearLeavesEmptyFile()
     delete history;
     QVERIFY(QFile::exists(Paths::historyFile()));
     QCOMPARE(QFileInfo(Paths::historyFile()).size(), 0);
+}
+
+// Addresses whose loads all failed are kept in the history, are not offered after a restart
+// until one loads, and an address that loaded before stays offered when it fails.
+void TestHistory::failedAddressesAreNotOffered()
+{
+    const QString old = QStringLiteral("http://old.example/");
+    const QString failed = QStringLiteral("http://failed.example/");
+    const QString later = QStringLiteral("http://later.example/");
+    writeHistoryFile(record(old, daysAgo(1)));
+    auto offeredAfterRestart = [&](History** history) {
+        delete *history;
+        *history = new History(owner_.get());
+        QSignalSpy changed(*history, &History::HistoryChanged);
+        (*history)->load();
+        QStringList words;
+        for (const QList<QVariant>& arguments : changed)
+            words << arguments.at(0).toString();
+        // An address visited on two days is offered for each.
+        words.removeDuplicates();
+        return words;
+    };
+
+    History* history = new History(owner_.get());
+    history->load();
+    for (const QString& url : { old, failed, later }) {
+        history->addHistoryEntry(url);
+        history->markFailed(url);
+    }
+    history->markLoaded(later);
+    QCOMPARE(offeredAfterRestart(&history),
+             QStringList(
+                 { old, QStringLiteral("old.example/"), later, QStringLiteral("later.example/") }));
+    QVERIFY(history->historyContains(failed));
+    QCOMPARE(readFile(Paths::failedAddressesFile()), failed.toUtf8() + '\n');
+
+    history->addHistoryEntry(failed);
+    history->markLoaded(failed);
+    QVERIFY(offeredAfterRestart(&history).contains(failed));
+    QCOMPARE(readFile(Paths::failedAddressesFile()), QByteArray());
+
+    history->addHistoryEntry(later);
+    history->markFailed(later);
+    history->clear();
+    QCOMPARE(readFile(Paths::failedAddressesFile()), QByteArray());
+    delete history;
 }
 
 void TestHistory::visitSurvivesKill()
