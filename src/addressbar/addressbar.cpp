@@ -76,6 +76,13 @@ bool AddressBar::blockedByExistingWord(const QString& word) const
     return foldedWords_.hasWordStartingWith(word.toCaseFolded());
 }
 
+void AddressBar::clearCompleter()
+{
+    if (auto* model = qobject_cast<QStringListModel*>(completer_->model()))
+        model->setStringList(QStringList());
+    foldedWords_.clear();
+}
+
 void AddressBar::addWordToCompleter(const QString& givenWord)
 {
     const QString word = TypedText::withoutLoneSurrogates(givenWord);

@@ -31,6 +31,8 @@ signals:
 
 public slots:
     void addWordToCompleter(const QString& word);
+    // Forgets every completion word (the history was cleared).
+    void clearCompleter();
     void resetCompleter();
     void setText(const QString& text);
 

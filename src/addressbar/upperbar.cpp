@@ -180,6 +180,11 @@ bool UpperBar::addressBarHidden() const
     return addressBar_->isHidden();
 }
 
+void UpperBar::clearCompleter()
+{
+    addressBar_->clearCompleter();
+}
+
 void UpperBar::addWordToCompleter(const QString& text)
 {
     qCDebug(lcUpper) << "UpperBar::addWordToCompleter, text = " << text;

@@ -61,6 +61,7 @@ signals:
 public slots:
     bool addressBarHidden() const;
     void addWordToCompleter(const QString& text);
+    void clearCompleter();
     void showGoButton();
     void showReloadButton();
     void showStopButton();

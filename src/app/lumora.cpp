@@ -19,6 +19,7 @@
 #include "history/history.h"
 #include "passwords/passwordmanager.h"
 #include "settings/settings.h"
+#include "settings/settingsdialog.h"
 #include "widgets/scenedialog.h"
 
 #include <QBuffer>
@@ -33,6 +34,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QWebFrame>
+#include <QWebHistory>
 #include <QWebSettings>
 #include <QXmlStreamReader>
 
@@ -490,6 +492,50 @@ void Lumora::addBookmarkAction()
     });
 }
 
+void Lumora::settingsButtonPushed()
+{
+    if (!settingsDialog_) {
+        settingsDialog_ = new SettingsDialog(history_, webMain_, settings_, portrait_);
+        settingsDialog_->setObjectName(QStringLiteral("settingsDialog"));
+        QGraphicsProxyWidget* proxy
+            = SceneDialog::embed(graphicsScene_, settingsDialog_, SceneDialog::FillScene, 20);
+        proxy->setObjectName(QStringLiteral("settingsDialogProxy"));
+        connect(this, &Lumora::orientationChanged, settingsDialog_, &SettingsDialog::rotate);
+        connect(settingsDialog_, &SettingsDialog::clearHistory, this, &Lumora::clearHistory);
+        connect(settingsDialog_, &SettingsDialog::clearBookmarks, this, &Lumora::clearBookmarks);
+        connect(settingsDialog_, &SettingsDialog::clearCookies, this, &Lumora::clearCookies);
+        // A visit chosen in the history leaves the dialog for the page.
+        connect(settingsDialog_, qOverload<QUrl>(&SettingsDialog::historyUrlDoubleClicked), this,
+                [this](const QUrl& url) {
+                    static_cast<QDialog*>(settingsDialog_)->reject();
+                    goToUrl(url);
+                });
+    }
+    SettingsDialog* dialog = settingsDialog_;
+    if (runDialog(dialog, [dialog] { return dialog->exec(); }) == QDialog::Accepted) {
+        if (CookieJar* jar = cookieJar())
+            jar->setCookiesEnabled(dialog->cookiesEnabled());
+        orientation_->setSensitivity(dialog->rotationSensitivity());
+    }
+}
+
+void Lumora::clearHistory()
+{
+    history_->clear();
+    upperBar_->clearCompleter();
+    for (WebView* view : webMain_->subWindowList())
+        view->page()->history()->clear();
+    // The back and forward buttons follow the shown tab's now empty list.
+    if (WebView* view = activeView())
+        setActiveTab(view);
+}
+
+void Lumora::clearCookies()
+{
+    if (CookieJar* jar = cookieJar())
+        jar->clear();
+}
+
 void Lumora::clearBookmarks()
 {
     bookmarksDialog()->clearBookmarks();
@@ -506,6 +552,8 @@ QString Lumora::startPage()
 WebView* Lumora::newPageView()
 {
     auto* view = new WebView(graphicsScene_, webMain_, this);
+    // Every new tab starts at the default text size of the settings.
+    view->setZoomFactor(Settings(settings_).defaultZoomingLevel());
     webMain_->addSubWindow(view);
     // Every tab, shown or not.
     connect(view, &QGraphicsWebView::loadFinished, this,

@@ -19,6 +19,7 @@ class QSettings;
 class DownloadManager;
 class AddBookmarkDialog;
 class BookmarksDialog;
+class SettingsDialog;
 class BookmarkStore;
 class ButtonBar;
 class Orientation;
@@ -96,6 +97,7 @@ public:
     // Built on first use, embedded in the scene and kept until exit.
     BookmarksDialog* bookmarksDialog();
     AddBookmarkDialog* addBookmarkDialog();
+    SettingsDialog* settingsDialog() const { return settingsDialog_; }
 
 signals:
     void privateBrowsingMode(bool state);
@@ -106,6 +108,9 @@ public slots:
     void bookmarksButtonPushed();
     void addBookmarkAction();
     void clearBookmarks();
+    // Every trace of the visits: the file, the completions and every tab's back and forward.
+    void clearHistory();
+    void clearCookies();
     // Turns private browsing on or off for every page.
     void privateBrowsing(bool state);
 
@@ -119,8 +124,8 @@ public slots:
     void zoomToggle();
     void hideZoom();
     void checkIfXmlRss();
-    // Placeholder until the settings dialog exists.
-    void settingsButtonPushed() { }
+    // Runs the settings dialog (made on first use and kept in the scene).
+    void settingsButtonPushed();
 
 protected:
     bool event(QEvent* event) override;
@@ -186,6 +191,7 @@ private:
     QSharedPointer<BookmarkStore> bookmarkStore_;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
     bool loading_ = false;
     // The first load a tab finishes after it was shown leaves the address bar up.
     bool firstLoadSinceShown_ = false;

@@ -38,7 +38,9 @@ void CookieJar::clear()
         // Leaving private browsing reloads the file: it must not bring cleared cookies back.
         storage_->save(QList<QNetworkCookie>());
     } else {
+        // Gone from the file at once: a crash must not bring them back.
         storage_->saver().markChanged();
+        storage_->saver().saveNow();
     }
 }
 

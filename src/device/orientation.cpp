@@ -26,8 +26,8 @@ Orientation::~Orientation()
 
 void Orientation::setSensitivity(int level)
 {
-    // A stored level outside 0..2 would make a negative threshold that turns on any jitter.
-    threshold_ = 300 - 150 * qBound(0, level, 2);
+    // -2 and -1 make the device less eager to turn (450 and 600); 2 the most (0).
+    threshold_ = 300 - 150 * qBound(-2, level, 2);
 }
 
 void Orientation::setCurrent(int orientation)

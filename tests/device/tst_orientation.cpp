@@ -122,8 +122,10 @@ void TestOrientation::sensitivity_data()
     QTest::newRow("0") << 0 << 300;
     QTest::newRow("1") << 1 << 150;
     QTest::newRow("2") << 2 << 0;
+    QTest::newRow("-1: less eager") << -1 << 450;
+    QTest::newRow("-2: least eager") << -2 << 600;
     QTest::newRow("above the range") << 7 << 0;
-    QTest::newRow("below the range") << -1 << 300;
+    QTest::newRow("below the range") << -9 << 600;
 }
 
 void TestOrientation::sensitivity()
