@@ -178,6 +178,27 @@ private slots:
             QVERIFY2(reread.contains(QLatin1String(each)), each);
     }
 
+    // A file that cannot be written keeps the dialog open with the edits and says so.
+    void unwritableFileIsReported()
+    {
+        auto window = BrowserWindow::open();
+        window->settings()->sync();
+        const QString file = Settings::fileName();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        whileOpen(*window, [](SettingsDialog* dialog) {
+            child<QCheckBox>(dialog, "javaScriptBox")->click();
+            save(dialog);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!child<QCheckBox>(dialog, "javaScriptBox")->isChecked());
+            QVERIFY2(child<QLabel>(dialog, "clearInfoLabel")->text().contains("could not be saved"),
+                     qPrintable(child<QLabel>(dialog, "clearInfoLabel")->text()));
+            child<QPushButton>(dialog, "backButton")->click();
+        });
+        QVERIFY(QWebSettings::globalSettings()->testAttribute(QWebSettings::JavascriptEnabled));
+        QDir().rmdir(file);
+    }
+
     // Save takes effect at once: page features, the cookie jar, the rotation threshold, the
     // zoom of new tabs; and the features hold after a restart.
     void saveAppliesAtOnce()
