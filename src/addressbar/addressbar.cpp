@@ -42,6 +42,8 @@ AddressBar::AddressBar(const QStringList& givenWords, QWidget* parent) : QLineEd
     list->setStyleSheet(
         QStringLiteral("QListView {selection-color: blue}QListView::item:selected {color: blue}"));
     list->setParent(this);
+    // Addresses share their beginnings and differ at the end: a narrow list (portrait) keeps both.
+    list->setTextElideMode(Qt::ElideMiddle);
 
     // A tap right after construction already counts as a second tap.
     lastRelease_ = now_();
