@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -193,10 +194,22 @@ int SceneDialog::exec(QGraphicsScene* scene, QDialog* dialog, const std::functio
         scene->removeItem(proxy);
         delete proxy;
     }
-    // Back to what had the keys before: the dialog this one was opened from, or the page.
-    if (stillThere(scene, previousPanel))
-        scene->setActivePanel(previousPanel);
-    if (stillThere(scene, previousFocus) && !previousFocus->hasFocus())
-        previousFocus->setFocus(Qt::OtherFocusReason);
+    // Back to what had the keys before: the dialog this one was opened from, or the page. Once
+    // more after the caller's code has run if that fails now: a caller disabled around this
+    // dialog takes no focus until it enables itself again. Not when another dialog has opened
+    // in between.
+    const int depth = running.size();
+    const auto restore = [guard, depth, previousPanel, previousFocus] {
+        if (!guard || running.size() != depth)
+            return;
+        if (stillThere(guard, previousPanel))
+            guard->setActivePanel(previousPanel);
+        QGraphicsItem* keys = previousFocus ? previousFocus : previousPanel;
+        if (stillThere(guard, keys) && !keys->hasFocus())
+            keys->setFocus(Qt::OtherFocusReason);
+    };
+    restore();
+    if (!scene->focusItem())
+        QTimer::singleShot(0, scene, restore);
     return result;
 }

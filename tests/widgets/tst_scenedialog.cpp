@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-// Dialogs run inside a scene: where they sit as the scene turns, and who takes the taps when
-// one dialog opens another.
+// Dialogs run inside a scene: where they sit as the scene turns, and who takes the taps and
+// keys when one dialog opens another.
 class SceneDialogTest : public QObject {
     Q_OBJECT
 
@@ -160,8 +160,12 @@ void SceneDialogTest::dialogOpenedFromADialogTakesTheTaps()
     auto* open = new QPushButton(QStringLiteral("Open"), outer.get());
     outer->layout()->addWidget(open);
     int innerResult = -1;
-    connect(open, &QPushButton::clicked, outer.get(),
-            [&] { innerResult = SceneDialog::exec(scene_.get(), inner.get()); });
+    // As the bookmarks dialog asks for a folder name: disabled while the question runs.
+    connect(open, &QPushButton::clicked, outer.get(), [&] {
+        outer->setEnabled(false);
+        innerResult = SceneDialog::exec(scene_.get(), inner.get());
+        outer->setEnabled(true);
+    });
 
     bool innerTapped = false;
     whenShown(outer.get(), [&] {
@@ -170,12 +174,16 @@ void SceneDialogTest::dialogOpenedFromADialogTakesTheTaps()
             innerTapped = !inner->isVisible();
         });
         tap(open);
-        // Back in the first dialog: its own buttons work again.
-        tap(outer->findChild<QPushButton*>(QStringLiteral("close")));
+        // Back in the first dialog: it has the keys again, and its buttons work.
+        QTRY_VERIFY(outer->graphicsProxyWidget()->hasFocus());
+        QTest::keyClick(view_->viewport(), Qt::Key_Escape);
     });
-    QCOMPARE(SceneDialog::exec(scene_.get(), outer.get()), int(QDialog::Accepted));
+    QCOMPARE(SceneDialog::exec(scene_.get(), outer.get()), int(QDialog::Rejected));
     QVERIFY(innerTapped);
     QCOMPARE(innerResult, int(QDialog::Accepted));
+
+    whenShown(outer.get(), [&] { tap(outer->findChild<QPushButton*>(QStringLiteral("close"))); });
+    QCOMPARE(SceneDialog::exec(scene_.get(), outer.get()), int(QDialog::Accepted));
 }
 
 LUMORA_TEST_MAIN(SceneDialogTest)
