@@ -341,6 +341,8 @@ struct Series {
 
 void printRow(const char* what, const Series& series, bool everyDistance)
 {
+    if (series.runs.empty())
+        return;
     const Figures m = series.medians();
     std::printf("  %-34s %7.0f %9.2f %9.2f %10.1f %9.0f", what, m.frames, m.medianMs, m.p95Ms,
                 m.longestMs, m.distance);
