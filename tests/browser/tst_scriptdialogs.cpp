@@ -78,7 +78,9 @@ QString TestScriptDialogs::askAndAnswer(Lumora& window, const QByteArray& call,
     });
     poll.start(10);
     BrowserTest::tap(window.view(), BrowserTest::sceneCentreOf(window.activeView(), "#ask"));
-    QTest::qWaitFor([&] { return window.activeView()->title() != QLatin1String("asking"); }, 10000);
+    if (!QTest::qWaitFor([&] { return window.activeView()->title() != QLatin1String("asking"); },
+                         10000))
+        return acted ? QStringLiteral("no answer") : QStringLiteral("no dialog");
     return acted ? window.activeView()->title() : QStringLiteral("no dialog");
 }
 
@@ -150,7 +152,7 @@ void TestScriptDialogs::fingerSizedAndReadable()
     if (portrait)
         window->rotate(0);
     QStringList faults;
-    askAndAnswer(*window, call, [&](QDialog* dialog) {
+    const QString answer = askAndAnswer(*window, call, [&](QDialog* dialog) {
         const QRectF scene = window->scene()->sceneRect();
         const QRectF shown = dialog->graphicsProxyWidget()->sceneBoundingRect();
         if (!scene.contains(shown))
@@ -181,6 +183,7 @@ void TestScriptDialogs::fingerSizedAndReadable()
                 faults << QStringLiteral("input field %1 px high").arg(edit->height());
         }
     });
+    QVERIFY(answer.startsWith(QLatin1String("answer:")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
