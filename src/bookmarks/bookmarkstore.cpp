@@ -2,9 +2,9 @@
 
 #include "app/paths.h"
 #include "bookmarks/bookmarkitem.h"
+#include "storage/sqlitecheck.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QSet>
@@ -72,16 +72,10 @@ void BookmarkStore::open()
     db_.setDatabaseName(fileName_);
 
     // A file that does not even start like an SQLite database is left alone before SQLite opens it.
-    QFile file(fileName_);
-    if (file.exists() && file.size() > 0) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            refuse(QStringLiteral("cannot be read"));
-            return;
-        }
-        if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            refuse(QStringLiteral("not an SQLite database"));
-            return;
-        }
+    QString reason;
+    if (!SqliteCheck::hasSqliteHeader(fileName_, &reason)) {
+        refuse(reason);
+        return;
     }
 
     if (!db_.open()) {
@@ -98,59 +92,13 @@ void BookmarkStore::open()
 
 bool BookmarkStore::check()
 {
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    // Damage anywhere in the file is found here, before a single row is read or written.
-    if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
-        refuse(query.lastError().text());
-        return false;
-    }
-    if (!query.next() || query.value(0).toString() != QLatin1String("ok")) {
-        refuse(
-            QStringLiteral("damaged: ")
-            + (query.lastError().isValid() ? query.lastError().text() : query.value(0).toString()));
-        return false;
-    }
-    query.finish();
-
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        refuse(query.lastError().text());
-        return false;
-    }
-    QStringList tables;
-    while (query.next()) {
-        const QString table = query.value(0).toString();
-        if (!table.startsWith(QLatin1String("sqlite_")))
-            tables << table;
-    }
-    if (query.lastError().isValid()) {
-        refuse(query.lastError().text());
-        return false;
-    }
-    query.finish();
-
-    if (tables.contains(QLatin1String("bookmarks"))) {
-        const QSqlRecord record = db_.record(QStringLiteral("bookmarks"));
-        QStringList columns;
-        for (int i = 0; i < record.count(); ++i)
-            columns << record.fieldName(i).toLower();
-        if (columns != bookmarkColumns()) {
-            refuse(QStringLiteral("table bookmarks has the columns ")
-                   + columns.join(QLatin1Char(',')));
-            return false;
-        }
-    } else {
-        // Tables of some other program: not ours to add to.
-        for (const QString& table : qAsConst(tables)) {
-            if (table != QLatin1String("version")) {
-                refuse(QStringLiteral("it holds other tables: ") + tables.join(QLatin1Char(',')));
-                return false;
-            }
-        }
-    }
-    if (tables.contains(QLatin1String("version"))
-        && !db_.record(QStringLiteral("version")).contains(QStringLiteral("versionnumber"))) {
-        refuse(QStringLiteral("table version has no versionnumber"));
+    QString reason;
+    if (!SqliteCheck::holdsOnly(
+            db_,
+            { { QStringLiteral("bookmarks"), bookmarkColumns(), true },
+              { QStringLiteral("version"), { QStringLiteral("versionnumber") }, false } },
+            &reason)) {
+        refuse(reason);
         return false;
     }
     return true;
