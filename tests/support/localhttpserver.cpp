@@ -1,6 +1,34 @@
 #include "localhttpserver.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
+
+namespace {
+QByteArray tlsFile(const char* name)
+{
+    QFile file(QStringLiteral(LUMORA_TEST_DATA_DIR "/data/tls/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+void LocalTcpServer::incomingConnection(qintptr descriptor)
+{
+    if (tls.isNull()) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSslConfiguration(tls);
+    socket->startServerEncryption();
+    addPendingConnection(socket);
+}
 
 LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent)
 {
@@ -21,6 +49,24 @@ bool LocalHttpServer::start()
     return server_.listen(QHostAddress::LocalHost, 0);
 }
 
+bool LocalHttpServer::startTls()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(tlsFile("localhost.crt")));
+    tls.setPrivateKey(QSslKey(tlsFile("localhost.key"), QSsl::Rsa));
+    if (tls.localCertificate().isNull() || tls.privateKey().isNull())
+        return false;
+    server_.tls = tls;
+    return start();
+}
+
+void LocalHttpServer::trustTestCertificate()
+{
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificate(QSslCertificate(tlsFile("localhost.crt")));
+    QSslConfiguration::setDefaultConfiguration(trusted);
+}
+
 quint16 LocalHttpServer::port() const
 {
     return server_.serverPort();
@@ -28,7 +74,8 @@ quint16 LocalHttpServer::port() const
 
 QUrl LocalHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    const QString scheme = server_.tls.isNull() ? QStringLiteral("http") : QStringLiteral("https");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port()).arg(path));
 }
 
 void LocalHttpServer::setRoute(const QByteArray& path, const QByteArray& body,

@@ -6,13 +6,26 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <functional>
 
+// Listens on 127.0.0.1; with a TLS configuration every connection is encrypted first.
+class LocalTcpServer : public QTcpServer {
+    Q_OBJECT
+public:
+    using QTcpServer::QTcpServer;
+    QSslConfiguration tls;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+};
+
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) that serves fixed routes and records every
-// request, for tests that load pages through the real network stack.
+// request, for tests that load pages through the real network stack. startTls() serves HTTPS
+// instead, with the certificate of tests/data/tls (trustTestCertificate() makes it trusted).
 class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +50,13 @@ public:
     ~LocalHttpServer() override;
 
     bool start();
+    bool startTls();
     quint16 port() const;
-    // "http://127.0.0.1:PORT" followed by path.
+    // "http://127.0.0.1:PORT" (https for a TLS server) followed by path.
     QUrl url(const QString& path) const;
+
+    // Adds the test certificate to the CA certificates every new request trusts.
+    static void trustTestCertificate();
 
     // Unknown paths answer 404 with an empty body.
     void setRoute(const QByteArray& path, const QByteArray& body,
@@ -59,7 +76,7 @@ private:
     void onNewConnection();
     void processBuffer(class QTcpSocket* socket);
 
-    QTcpServer server_;
+    LocalTcpServer server_;
     QHash<QByteArray, Handler> handlers_;
     QHash<QByteArray, RawHandler> rawHandlers_;
     QList<Request> requests_;
