@@ -18,6 +18,9 @@
 #include "downloads/downloadmanager.h"
 #include "history/history.h"
 #include "passwords/passwordmanager.h"
+#include "rss/feedparser.h"
+#include "rss/rssnewdialog.h"
+#include "rss/rssreader.h"
 #include "settings/settings.h"
 #include "settings/settingsdialog.h"
 #include "widgets/scenedialog.h"
@@ -120,7 +123,11 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     // 10. Settings.
     openSettings();
 
-    // 11. RSS reader: added with its subsystem. The device turns the interface.
+    // 11. RSS reader: it reads its subscriptions now and goes to the network only when the
+    // dialog opens or a feed page is found. The device turns the interface.
+    rssReader_ = new RssReader(networkAccessManager(), this);
+    rssReader_->setObjectName(QStringLiteral("rssReader_"));
+    connect(rssButton_, &UIButton::clicked, this, qOverload<>(&Lumora::rssButtonPushed));
     connect(orientation_, &Orientation::orientationChanged, this, &Lumora::rotate);
 
     // 12. Certificate store: added with its subsystem.
@@ -215,6 +222,9 @@ Lumora::~Lumora()
     // Pages go before the manager they load through.
     delete webMain_;
     webMain_ = nullptr;
+    // Its fetches go before the manager they run through.
+    delete rssReader_;
+    rssReader_ = nullptr;
     delete sharedManager.data();
     // The trusted hosts manager is shut down here once it exists.
 
@@ -817,20 +827,62 @@ void Lumora::checkIfXmlRss()
 {
     if (!activeView_)
         return;
-    QXmlStreamReader xml(activeView_->page()->mainFrame()->toHtml());
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement
-            && xml.name() == QLatin1String("rss")) {
-            feedDetected();
-            return;
-        }
-    }
+    if (FeedParser::isFeed(activeView_->page()->mainFrame()->toHtml()))
+        feedDetected(activeView_, activeView_->url());
 }
 
-void Lumora::feedDetected()
+void Lumora::feedDetected(WebView* view, const QUrl& address)
 {
-    // The RSS dialog takes the feed from here once it exists.
-    qCDebug(lcApp) << "Lumora::checkIfXmlRss: RSS document at" << activeView_->url().toString();
+    qCDebug(lcApp).noquote() << "Lumora::checkIfXmlRss: RSS document at" << address.toString();
+    // After the load has been handled: the dialog runs a loop of its own, and the tab steps back.
+    QPointer<WebView> found = view;
+    QMetaObject::invokeMethod(
+        this,
+        [this, found, address] {
+            if (found && found == activeView_ && found->url() == address)
+                rssButtonPushed(false);
+        },
+        Qt::QueuedConnection);
+}
+
+RssNewDialog* Lumora::rssDialog() const
+{
+    return rssDialogProxy_ ? static_cast<RssNewDialog*>(rssDialogProxy_->widget()) : nullptr;
+}
+
+RssNewDialog* Lumora::createRssDialog(const QUrl& address, bool articles)
+{
+    auto* dialog = new RssNewDialog(address, rssReader_, articles);
+    rssDialogProxy_ = SceneDialog::embed(graphicsScene_, dialog, SceneDialog::FillScene, 20);
+    rssDialogProxy_->setObjectName(QStringLiteral("rssDialogProxy"));
+    connect(this, &Lumora::orientationChanged, dialog, &RssNewDialog::rotate);
+    // One connection, into the tab that is active while the dialog runs.
+    connect(dialog, &RssNewDialog::rssUrl, this, [this](const QUrl& url) {
+        if (WebView* view = activeView())
+            view->loadUrl(url);
+    });
+    return dialog;
+}
+
+void Lumora::rssButtonPushed(bool articles)
+{
+    QPointer<WebView> view = activeView();
+    const QUrl address = view ? view->url() : QUrl();
+    RssNewDialog* dialog = rssDialog();
+    if (!dialog)
+        dialog = createRssDialog(address, articles);
+    else if (!articles)
+        dialog->subscribe(address);
+    rssReader_->fetch();
+    // Away from the raw document, to the page that led to it.
+    if (!articles && view)
+        view->back();
+    // Already up (a feed found while it runs): it shows the new feed as it is.
+    if (rssDialogRunning_)
+        return;
+    rssDialogRunning_ = true;
+    runDialog(dialog, [this, dialog] { return dialog->exec(portrait_); });
+    rssDialogRunning_ = false;
 }
 
 // Zoom, in percent of the page's natural size.

@@ -22,6 +22,8 @@ class BookmarksDialog;
 class SettingsDialog;
 class BookmarkStore;
 class ButtonBar;
+class RssNewDialog;
+class RssReader;
 class Orientation;
 class CookieJar;
 class PasswordManager;
@@ -98,12 +100,21 @@ public:
     BookmarksDialog* bookmarksDialog();
     AddBookmarkDialog* addBookmarkDialog();
     SettingsDialog* settingsDialog() const { return settingsDialog_; }
+    // Made at start; it reads the subscriptions and fetches nothing until asked.
+    RssReader* rssReader() const { return rssReader_; }
+    // Built on first use, embedded in the scene and kept until exit; null until then.
+    RssNewDialog* rssDialog() const;
+    UIButton* rssButton() const { return rssButton_; }
 
 signals:
     void privateBrowsingMode(bool state);
     void orientationChanged(int orientation);
 
 public slots:
+    // Runs the RSS dialog and fetches every feed. Without articles the active page is a feed
+    // just found: it is subscribed, and the tab steps back from the raw document.
+    void rssButtonPushed(bool articles);
+    void rssButtonPushed() { rssButtonPushed(true); }
     void rotate(int orient);
     void bookmarksButtonPushed();
     void addBookmarkAction();
@@ -154,8 +165,9 @@ private:
     void wireWorkspace();
     // Offers the address of a page that loaded, as the history recorded it, as a completion.
     void offerLoadedAddress(WebView* view);
-    // A page turned out to be an RSS document.
-    void feedDetected();
+    // The page view showed a feed document at address.
+    void feedDetected(WebView* view, const QUrl& address);
+    RssNewDialog* createRssDialog(const QUrl& address, bool articles);
     void createZoomSlider();
     void createVerticalShowButton();
     void placeZoomSlider();
@@ -173,7 +185,7 @@ private:
     Orientation* orientation_ = nullptr;
     QPointer<WebView> activeView_;
     WebMain* webMain_ = nullptr;
-    // The RSS reader and the certificate store join here with their subsystems.
+    // The certificate store joins here with its subsystem.
     UpperBar* upperBar_ = nullptr;
     History* history_ = nullptr;
     ButtonBar* mainButtons_ = nullptr;
@@ -186,12 +198,15 @@ private:
     UIButton* showButton_ = nullptr;
     UIButton* verticalShowButton_ = nullptr;
     ZoomSlider* zoomSlider_ = nullptr;
+    RssReader* rssReader_ = nullptr;
     QSettings* settings_ = nullptr;
     DownloadManager* downloads_ = nullptr;
     QSharedPointer<BookmarkStore> bookmarkStore_;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
+    QGraphicsProxyWidget* rssDialogProxy_ = nullptr;
+    bool rssDialogRunning_ = false;
     bool loading_ = false;
     // The first load a tab finishes after it was shown leaves the address bar up.
     bool firstLoadSinceShown_ = false;

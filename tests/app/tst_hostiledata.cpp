@@ -194,6 +194,9 @@ void TestHostileData::damagedStoreIsLeftWhole_data()
     QTest::newRow("bookmarks: garbage") << ".bookmarkdb" << binaryGarbage() << Expect::Same;
     QTest::newRow("bookmarks: damaged SQLite")
         << ".bookmarkdb" << sqliteHeader + binaryGarbage() << Expect::Same;
+    QTest::newRow("feeds: garbage") << ".feeddb" << binaryGarbage() << Expect::Same;
+    QTest::newRow("feeds: damaged SQLite")
+        << ".feeddb" << sqliteHeader + binaryGarbage() << Expect::Same;
     QTest::newRow("saved logins: garbage") << ".signons.ini" << binaryGarbage() << Expect::Same;
     QTest::newRow("saved logins: foreign tokens")
         << ".signons.ini"

@@ -21,17 +21,6 @@
 #include <QWebFrame>
 #include <QWebHistory>
 
-static QLoggingCategory::CategoryFilter previousFilter = nullptr;
-
-// Debug lines of the main window on, whatever the environment's rules say.
-static void appDebugOn(QLoggingCategory* category)
-{
-    if (previousFilter)
-        previousFilter(category);
-    if (qstrcmp(category->categoryName(), "lumora.app") == 0)
-        category->setEnabled(QtDebugMsg, true);
-}
-
 // The browser window against pages of a local server, driven by taps and keys in the scene.
 class TestNavigation : public QObject {
     Q_OBJECT
@@ -113,10 +102,6 @@ private slots:
                          page("Hanging",
                               "<img src='http://127.0.0.1:"
                                   + QByteArray::number(silent_.serverPort()) + "/never.png'>"));
-        server_.setRoute("/feed.xml",
-                         "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News"
-                         "</title></channel></rss>",
-                         "text/xml");
     }
 
     void init() { TestEnvironment::current()->reset(); }
@@ -510,18 +495,6 @@ private slots:
         window->zoomToggle();
         QVERIFY(!window->zoomSlider()->isVisible());
         QVERIFY(window->verticalShowButton()->isVisible());
-    }
-
-    void feedIsDetected()
-    {
-        // Until the RSS dialog takes it, a detected feed is only logged.
-        previousFilter = QLoggingCategory::installFilter(appDebugOn);
-        auto window = openWindow();
-        QVERIFY(load(*window, server_.url(QStringLiteral("/page.html"))));
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("RSS document at.*feed\\.xml")));
-        QVERIFY(load(*window, server_.url(QStringLiteral("/feed.xml"))));
-        QLoggingCategory::installFilter(previousFilter);
     }
 };
 
