@@ -4,9 +4,22 @@
 
 namespace Paths {
 
+static QString& installOverride()
+{
+    static QString directory;
+    return directory;
+}
+
 QString installDirectory()
 {
+    if (!installOverride().isEmpty())
+        return installOverride();
     return QStringLiteral(LUMORA_INSTALL_DIR);
+}
+
+void setInstallDirectory(const QString& directory)
+{
+    installOverride() = directory;
 }
 
 QString certificatesDirectory()

@@ -9,6 +9,9 @@ namespace Paths {
 
 // Read-only install tree; configurable at build time.
 QString installDirectory();
+// Puts the install tree elsewhere for this process (tests, which must not touch the real one);
+// empty restores the built-in one.
+void setInstallDirectory(const QString& directory);
 QString certificatesDirectory();
 
 // Per-user data directory: the home directory followed by "/.lumora".

@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 
+#include "app/paths.h"
 #include "platform/sensorsource.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ TestEnvironment::TestEnvironment()
 TestEnvironment::~TestEnvironment()
 {
     QDir::setCurrent(originalDirectory_);
+    Paths::setInstallDirectory(QString());
     currentEnvironment = nullptr;
 }
 
@@ -28,6 +30,8 @@ void TestEnvironment::reset()
     qputenv("HOME", home().toLocal8Bit());
     // No test reads the machine's real accelerometer; tests that want one put files here.
     SensorSource::setDefaultRoot(sensorRoot());
+    // Nor the real install tree; tests that want a certificate directory make it here.
+    Paths::setInstallDirectory(installDirectory());
     QDir::setCurrent(workingDirectory());
 }
 
@@ -39,6 +43,11 @@ QString TestEnvironment::home() const
 QString TestEnvironment::sensorRoot() const
 {
     return dir_->path() + QStringLiteral("/sensors");
+}
+
+QString TestEnvironment::installDirectory() const
+{
+    return dir_->path() + QStringLiteral("/install");
 }
 
 QString TestEnvironment::workingDirectory() const

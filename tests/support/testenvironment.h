@@ -20,6 +20,8 @@ public:
     QString workingDirectory() const;
     // Root of the fake sensor files (SensorSource's default root while the environment lives).
     QString sensorRoot() const;
+    // Stands for the install tree ("/usr/share/Lumora"); not created.
+    QString installDirectory() const;
 
     static TestEnvironment* current();
 
