@@ -21,6 +21,8 @@
 #include "rss/feedparser.h"
 #include "rss/rssnewdialog.h"
 #include "rss/rssreader.h"
+#include "security/cacertificatestore.h"
+#include "security/trustedhostsmanager.h"
 #include "settings/settings.h"
 #include "settings/settingsdialog.h"
 #include "widgets/scenedialog.h"
@@ -33,6 +35,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLoggingCategory>
+#include <QNetworkReply>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QSettings>
@@ -130,7 +133,14 @@ Lumora::Lumora(QGraphicsItem* parent) : QGraphicsWidget(parent)
     connect(rssButton_, &UIButton::clicked, this, qOverload<>(&Lumora::rssButtonPushed));
     connect(orientation_, &Orientation::orientationChanged, this, &Lumora::rotate);
 
-    // 12. Certificate store: added with its subsystem.
+    // 12. Certificate store: the directory's authorities for every secure connection. Until the
+    // password manager forwards certificate errors, they reach the trusted hosts manager here;
+    // it decides each reply's errors once, however many slots forward them.
+    certificateStore_ = std::make_unique<CaCertificateStore>(Paths::certificatesDirectory());
+    connect(networkAccessManager(), &QNetworkAccessManager::sslErrors, this,
+            [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+                TrustedHostsManager::instance()->sslErrors(reply, errors, graphicsScene_);
+            });
 
     // 13. Per-user data directory; an existing directory is fine.
     QDir().mkdir(QDir(Paths::dataDirectory()).absolutePath());
@@ -226,7 +236,7 @@ Lumora::~Lumora()
     delete rssReader_;
     rssReader_ = nullptr;
     delete sharedManager.data();
-    // The trusted hosts manager is shut down here once it exists.
+    TrustedHostsManager::shutdown(true);
 
     // When the loop ended by a signal rather than by closing the window, the view is still there.
     delete graphicsView_.data();
@@ -315,11 +325,16 @@ void Lumora::privateBrowsing(bool state)
     QWebSettings::globalSettings()->setAttribute(QWebSettings::PrivateBrowsingEnabled, state);
     if (CookieJar* jar = cookieJar())
         jar->setPrivateBrowsing(state);
-    // The trusted hosts manager follows here once it exists.
+    TrustedHostsManager::privateBrowsing(state);
     // Every tab's menu entry shows the one browser-wide state.
     for (WebView* view : webMain_->subWindowList())
         view->showPrivateBrowsing(state);
     emit privateBrowsingMode(state);
+}
+
+void Lumora::reloadCertificates()
+{
+    certificateStore_->load(Paths::certificatesDirectory(), false);
 }
 
 void Lumora::openSettings()
@@ -527,6 +542,8 @@ void Lumora::settingsButtonPushed()
             jar->setCookiesEnabled(dialog->cookiesEnabled());
         orientation_->setSensitivity(dialog->rotationSensitivity());
     }
+    // Certificates imported or deleted in its Security tab reach new connections.
+    reloadCertificates();
 }
 
 void Lumora::clearHistory()

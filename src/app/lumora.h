@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QGraphicsProxyWidget;
@@ -21,6 +22,7 @@ class AddBookmarkDialog;
 class BookmarksDialog;
 class SettingsDialog;
 class BookmarkStore;
+class CaCertificateStore;
 class ButtonBar;
 class RssNewDialog;
 class RssReader;
@@ -63,6 +65,7 @@ public:
     UIButton* showButton() const { return showButton_; }
     UIButton* verticalShowButton() const { return verticalShowButton_; }
     ZoomSlider* zoomSlider() const { return zoomSlider_; }
+    CaCertificateStore* certificateStore() const { return certificateStore_.get(); }
     bool isLoading() const { return loading_; }
 
     // The page new tabs and the home button open: the home bookmark's address, "help" for the
@@ -137,6 +140,9 @@ public slots:
     void checkIfXmlRss();
     // Runs the settings dialog (made on first use and kept in the scene).
     void settingsButtonPushed();
+    // Installs the certificate directory's authorities again (after every settings dialog);
+    // an empty directory keeps the system's.
+    void reloadCertificates();
 
 protected:
     bool event(QEvent* event) override;
@@ -185,7 +191,6 @@ private:
     Orientation* orientation_ = nullptr;
     QPointer<WebView> activeView_;
     WebMain* webMain_ = nullptr;
-    // The certificate store joins here with its subsystem.
     UpperBar* upperBar_ = nullptr;
     History* history_ = nullptr;
     ButtonBar* mainButtons_ = nullptr;
@@ -200,6 +205,7 @@ private:
     ZoomSlider* zoomSlider_ = nullptr;
     RssReader* rssReader_ = nullptr;
     QSettings* settings_ = nullptr;
+    std::unique_ptr<CaCertificateStore> certificateStore_;
     DownloadManager* downloads_ = nullptr;
     QSharedPointer<BookmarkStore> bookmarkStore_;
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;

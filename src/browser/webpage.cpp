@@ -3,6 +3,8 @@
 #include "app/paths.h"
 #include "browser/browserlog.h"
 #include "passwords/passwordmanager.h"
+#include "security/certificateproblem.h"
+#include "security/trustedhostsmanager.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messagebox.h"
 #include "widgets/messagedialog.h"
@@ -50,7 +52,14 @@ WebPage::WebPage(QObject* parent, QNetworkAccessManager* manager) : QWebPage(par
     connect(this, &QWebPage::loadStarted, this, [this] {
         errorPageShown_ = false;
         refusedAddresses_.clear();
+        certificateProblems_.clear();
     });
+    // Kept to name the problem when the page is not loaded for it.
+    connect(networkAccessManager(), &QNetworkAccessManager::sslErrors, this,
+            [this](QNetworkReply* reply, const QList<QSslError>& errors) {
+                if (reply->request().originatingObject() == mainFrame())
+                    certificateProblems_.insert(reply->url(), CertificateProblem::describe(errors));
+            });
     // The document's reply may end before its page takes its place in the frame, so the
     // addresses the server refused are kept until the load's end can be judged.
     connect(networkAccessManager(), &QNetworkAccessManager::finished, this,
@@ -140,6 +149,10 @@ QString WebPage::userAgentForUrl(const QUrl& url) const
 bool WebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
                                       NavigationType type)
 {
+    // A link tapped, a form sent, a reload: the user asks for this address, so a certificate he
+    // refused earlier is asked about again. Loads a script starts are not his asking.
+    if (frame == mainFrame() && type != NavigationTypeOther)
+        TrustedHostsManager::userOpened(request.url());
     const bool capture = type == NavigationTypeLinkClicked
         || (frame
             && (type == NavigationTypeFormSubmitted || type == NavigationTypeFormResubmitted));
@@ -197,7 +210,7 @@ bool WebPage::loadFailed() const
         || refusedAddresses_.contains(mainFrame()->url().adjusted(QUrl::RemoveFragment));
 }
 
-QString WebPage::errorPageHtml(const QUrl& url, const QString& heading)
+QString WebPage::errorPageHtml(const QUrl& url, const QString& heading, const QStringList& problems)
 {
     QString html;
     QFile page(QStringLiteral(":/data/htmls/notfound.html"));
@@ -205,10 +218,22 @@ QString WebPage::errorPageHtml(const QUrl& url, const QString& heading)
         html = QString::fromUtf8(page.readAll());
     else
         html = QStringLiteral("<html><head><title>%1</title></head><body><h1>%2</h1><p>%3</p>"
-                              "</body></html>");
-    // Address and error text come from outside: escape them so they cannot inject markup.
+                              "%4</body></html>");
+    // Address and error texts come from outside: escape them so they cannot inject markup.
+    QString hint;
+    if (problems.isEmpty()) {
+        hint = QStringLiteral("<p class=\"hint\">%1</p>")
+                   .arg(tr("Check the address and your network connection, then tap Reload to "
+                           "try again."));
+    } else {
+        hint = QStringLiteral("<ul class=\"problems\">");
+        for (const QString& problem : problems)
+            hint += QStringLiteral("<li>") + problem.toHtmlEscaped() + QStringLiteral("</li>");
+        hint += QStringLiteral("</ul><p class=\"hint\">%1</p>")
+                    .arg(tr("You did not trust this certificate. Tap Reload to be asked again."));
+    }
     return html.arg(tr("Problem loading page"), heading.toHtmlEscaped(),
-                    url.toDisplayString().toHtmlEscaped());
+                    url.toDisplayString().toHtmlEscaped(), hint);
 }
 
 bool WebPage::extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output)
@@ -223,7 +248,13 @@ bool WebPage::extension(Extension extension, const ExtensionOption* option, Exte
     if (error->domain == WebKit)
         return false;
 
-    const QString heading = failureHeading(error);
+    QString heading = failureHeading(error);
+    QStringList problems;
+    if (error->domain == QtNetwork && error->error == QNetworkReply::SslHandshakeFailedError) {
+        problems = certificateProblems_.value(error->url);
+        if (!problems.isEmpty())
+            heading = tr("The certificate of %1 is not trusted").arg(error->url.host());
+    }
     qCDebug(lcBrowser) << "WebPage::extension: load failed" << error->url.toDisplayString()
                        << heading;
     if (error->frame == mainFrame())
@@ -232,6 +263,6 @@ bool WebPage::extension(Extension extension, const ExtensionOption* option, Exte
     page->baseUrl = error->url;
     page->contentType = QStringLiteral("text/html");
     page->encoding = QStringLiteral("UTF-8");
-    page->content = errorPageHtml(error->url, heading).toUtf8();
+    page->content = errorPageHtml(error->url, heading, problems).toUtf8();
     return true;
 }

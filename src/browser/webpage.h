@@ -3,8 +3,10 @@
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QWebPage>
 
@@ -29,8 +31,10 @@ public:
     // Where script dialogs open while the page has no view as parent (a view's block page).
     void setDialogScene(QGraphicsScene* scene) { scene_ = scene; }
 
-    // The error page for a failed load of url, as shown in the frame.
-    static QString errorPageHtml(const QUrl& url, const QString& heading);
+    // The error page for a failed load of url, as shown in the frame. problems, when given, are
+    // listed under the address in place of the usual hint.
+    static QString errorPageHtml(const QUrl& url, const QString& heading,
+                                 const QStringList& problems = QStringList());
     // Whether the main frame's last load failed: it shows our error page or the server answered
     // its address with an error status.
     bool loadFailed() const;
@@ -60,6 +64,8 @@ private:
     bool errorPageShown_ = false;
     // Addresses the main frame asked for in this load that the server answered with an error.
     QSet<QUrl> refusedAddresses_;
+    // What was wrong with the certificates of the main frame's addresses in this load.
+    QHash<QUrl, QStringList> certificateProblems_;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "browser/browserlog.h"
 #include "browser/thumbnail.h"
 #include "browser/webpage.h"
+#include "security/trustedhostsmanager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,7 +218,10 @@ void WebView::loadUrl(QUrl url)
     restoreOwnPage();
     const QString text = url.toString().trimmed();
     if (!text.isEmpty() && !HelpPage::isHelpAddress(text)) {
-        load(guessUrlFromString(text));
+        const QUrl address = guessUrlFromString(text);
+        // The user asks for it: a certificate he refused earlier is asked about again.
+        TrustedHostsManager::userOpened(address);
+        load(address);
     } else if (host_) {
         // Writing the help file each time keeps it present even if the data directory was cleared.
         host_->showHelp(this);
@@ -234,6 +238,7 @@ void WebView::loadHelp()
 
 void WebView::reload()
 {
+    TrustedHostsManager::userOpened(url());
     QGraphicsWebView::reload();
 }
 

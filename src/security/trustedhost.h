@@ -14,6 +14,8 @@ public:
     virtual ~TrustedHost() = default;
     TrustedHost(const TrustedHost&) = default;
     TrustedHost& operator=(const TrustedHost&) = default;
+    TrustedHost(TrustedHost&&) noexcept = default;
+    TrustedHost& operator=(TrustedHost&&) noexcept = default;
 
     QString host() const { return host_; }
     void setHost(const QString& host) { host_ = host; }

@@ -13,7 +13,7 @@ private slots:
     void helpSourceHasSectionsAndPlaceholders();
     void pagesAreAscii_data();
     void pagesAreAscii();
-    void errorPageFillsItsThreeFields();
+    void errorPageFillsItsFourFields();
     void emptyPageIsBlankWhite();
     void imagesThatSwapInOneSlotShareASize_data();
     void imagesThatSwapInOneSlotShareASize();
@@ -94,16 +94,17 @@ void TestResources::pagesAreAscii()
     QVERIFY2(!bytes.contains("&nbsp;"), "an entity that toHtml() turns into a non-ASCII character");
 }
 
-void TestResources::errorPageFillsItsThreeFields()
+void TestResources::errorPageFillsItsFourFields()
 {
     const QString page = QString::fromLatin1(readResource(":/data/htmls/notfound.html"));
-    QCOMPARE(page.count(QRegularExpression(QStringLiteral("%\\d"))), 3);
+    QCOMPARE(page.count(QRegularExpression(QStringLiteral("%\\d"))), 4);
 
     const QString filled = page.arg(QStringLiteral("TITLE-X"), QStringLiteral("HEADING-Y"),
-                                    QStringLiteral("ADDRESS-Z"));
+                                    QStringLiteral("ADDRESS-Z"), QStringLiteral("<p>HINT-W</p>"));
     QVERIFY(filled.contains(QStringLiteral("<title>TITLE-X</title>")));
     QVERIFY(filled.contains(QRegularExpression(QStringLiteral("<h1>HEADING-Y</h1>"))));
     QVERIFY(filled.contains(QStringLiteral(">ADDRESS-Z<")));
+    QVERIFY(filled.contains(QStringLiteral("<p>HINT-W</p>")));
     QVERIFY(!filled.contains(QRegularExpression(QStringLiteral("%\\d"))));
 }
 

@@ -16,6 +16,7 @@ QByteArray tlsFile(const char* name)
 
 void LocalTcpServer::incomingConnection(qintptr descriptor)
 {
+    ++connections;
     if (tls.isNull()) {
         QTcpServer::incomingConnection(descriptor);
         return;
@@ -60,6 +61,21 @@ bool LocalHttpServer::startTls()
     return start();
 }
 
+bool LocalHttpServer::startTls(const QString& certificateFile, const QString& keyFile)
+{
+    QFile certificate(certificateFile);
+    QFile key(keyFile);
+    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+        return false;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certificate, QSsl::Pem));
+    tls.setPrivateKey(QSslKey(&key, QSsl::Rsa, QSsl::Pem));
+    if (tls.localCertificate().isNull() || tls.privateKey().isNull())
+        return false;
+    server_.tls = tls;
+    return start();
+}
+
 void LocalHttpServer::trustTestCertificate()
 {
     QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
@@ -72,10 +88,10 @@ quint16 LocalHttpServer::port() const
     return server_.serverPort();
 }
 
-QUrl LocalHttpServer::url(const QString& path) const
+QUrl LocalHttpServer::url(const QString& path, const QString& host) const
 {
     const QString scheme = server_.tls.isNull() ? QStringLiteral("http") : QStringLiteral("https");
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port()).arg(path));
+    return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(port()).arg(path));
 }
 
 void LocalHttpServer::setRoute(const QByteArray& path, const QByteArray& body,

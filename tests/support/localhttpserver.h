@@ -18,6 +18,8 @@ class LocalTcpServer : public QTcpServer {
 public:
     using QTcpServer::QTcpServer;
     QSslConfiguration tls;
+    // Connections accepted so far, handshakes that failed included.
+    int connections = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -25,7 +27,8 @@ protected:
 
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) that serves fixed routes and records every
 // request, for tests that load pages through the real network stack. startTls() serves HTTPS
-// instead, with the certificate of tests/data/tls (trustTestCertificate() makes it trusted).
+// instead, with the certificate of tests/data/tls (trustTestCertificate() makes it trusted) or
+// with one of tests/data/certificates.
 class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -51,9 +54,12 @@ public:
 
     bool start();
     bool startTls();
+    // HTTPS with the certificate and key of these PEM files.
+    bool startTls(const QString& certificateFile, const QString& keyFile);
     quint16 port() const;
-    // "http://127.0.0.1:PORT" (https for a TLS server) followed by path.
-    QUrl url(const QString& path) const;
+    // "http://127.0.0.1:PORT" (https for a TLS server) followed by path; host replaces 127.0.0.1.
+    QUrl url(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;
+    int connectionCount() const { return server_.connections; }
 
     // Adds the test certificate to the CA certificates every new request trusts.
     static void trustTestCertificate();
