@@ -22,7 +22,10 @@
 #include "rss/rssnewdialog.h"
 #include "rss/rssreader.h"
 #include "security/cacertificatestore.h"
+#include "security/certificatesdialog.h"
+#include "security/trustedhostsdialog.h"
 #include "security/trustedhostsmanager.h"
+#include "settings/selectdirdialog.h"
 #include "settings/settings.h"
 #include "settings/settingsdialog.h"
 #include "widgets/scenedialog.h"
@@ -529,6 +532,26 @@ void Lumora::settingsButtonPushed()
         connect(settingsDialog_, &SettingsDialog::clearHistory, this, &Lumora::clearHistory);
         connect(settingsDialog_, &SettingsDialog::clearBookmarks, this, &Lumora::clearBookmarks);
         connect(settingsDialog_, &SettingsDialog::clearCookies, this, &Lumora::clearCookies);
+        // Its Security tab and download folder button open dialogs of their own, above it.
+        settingsDialog_->setDoor(SettingsDialog::TrustedHostsDoor, [this] {
+            TrustedHostsDialog* hosts = trustedHostsDialog();
+            return SceneDialog::exec(graphicsScene_, hosts,
+                                     [this, hosts] { return hosts->exec(portrait_); })
+                == QDialog::Accepted;
+        });
+        settingsDialog_->setDoor(SettingsDialog::CertificatesDoor, [this] {
+            CertificatesDialog* certificates = certificatesDialog();
+            return SceneDialog::exec(graphicsScene_, certificates,
+                                     [this, certificates] { return certificates->exec(portrait_); })
+                == QDialog::Accepted;
+        });
+        settingsDialog_->setDirectoryDoor([this](const QString& start) {
+            SelectDirDialog chooser(start);
+            chooser.resize(graphicsScene_->sceneRect().size().toSize());
+            if (SceneDialog::exec(graphicsScene_, &chooser) != QDialog::Accepted)
+                return QString();
+            return chooser.directory().absolutePath();
+        });
         // A visit chosen in the history leaves the dialog for the page.
         connect(settingsDialog_, qOverload<QUrl>(&SettingsDialog::historyUrlDoubleClicked), this,
                 [this](const QUrl& url) {
@@ -544,6 +567,30 @@ void Lumora::settingsButtonPushed()
     }
     // Certificates imported or deleted in its Security tab reach new connections.
     reloadCertificates();
+}
+
+TrustedHostsDialog* Lumora::trustedHostsDialog()
+{
+    if (!trustedHostsDialog_) {
+        trustedHostsDialog_ = new TrustedHostsDialog(nullptr, Qt::WindowTitleHint);
+        SceneDialog::embed(graphicsScene_, trustedHostsDialog_, SceneDialog::FillScene, 21)
+            ->setObjectName(QStringLiteral("trustedHostsDialogProxy"));
+        connect(this, &Lumora::orientationChanged, trustedHostsDialog_,
+                &TrustedHostsDialog::rotate);
+    }
+    return trustedHostsDialog_;
+}
+
+CertificatesDialog* Lumora::certificatesDialog()
+{
+    if (!certificatesDialog_) {
+        certificatesDialog_ = new CertificatesDialog(Paths::certificatesDirectory());
+        SceneDialog::embed(graphicsScene_, certificatesDialog_, SceneDialog::FillScene, 21)
+            ->setObjectName(QStringLiteral("certificatesDialogProxy"));
+        connect(this, &Lumora::orientationChanged, certificatesDialog_,
+                &CertificatesDialog::rotate);
+    }
+    return certificatesDialog_;
 }
 
 void Lumora::clearHistory()

@@ -23,6 +23,8 @@ class BookmarksDialog;
 class SettingsDialog;
 class BookmarkStore;
 class CaCertificateStore;
+class CertificatesDialog;
+class TrustedHostsDialog;
 class ButtonBar;
 class RssNewDialog;
 class RssReader;
@@ -102,6 +104,9 @@ public:
     // Built on first use, embedded in the scene and kept until exit.
     BookmarksDialog* bookmarksDialog();
     AddBookmarkDialog* addBookmarkDialog();
+    // Opened from the settings dialog; built on first use, embedded in the scene and kept.
+    TrustedHostsDialog* trustedHostsDialog();
+    CertificatesDialog* certificatesDialog();
     SettingsDialog* settingsDialog() const { return settingsDialog_; }
     // Made at start; it reads the subscriptions and fetches nothing until asked.
     RssReader* rssReader() const { return rssReader_; }
@@ -211,6 +216,8 @@ private:
     QGraphicsProxyWidget* bookmarksDialogProxy_ = nullptr;
     QGraphicsProxyWidget* addBookmarkDialogProxy_ = nullptr;
     SettingsDialog* settingsDialog_ = nullptr;
+    TrustedHostsDialog* trustedHostsDialog_ = nullptr;
+    CertificatesDialog* certificatesDialog_ = nullptr;
     QGraphicsProxyWidget* rssDialogProxy_ = nullptr;
     bool rssDialogRunning_ = false;
     bool loading_ = false;

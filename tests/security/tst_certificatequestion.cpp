@@ -5,14 +5,21 @@
 #include "watchdog.h"
 
 #include "security/cacertificatestore.h"
+#include "security/certificatesdialog.h"
 #include "security/sslerrordialog.h"
+#include "security/trustedhostsdialog.h"
 #include "security/trustedhostsmanager.h"
+#include "settings/selectdirdialog.h"
+#include "settings/settingsdialog.h"
 
 #include <QGraphicsProxyWidget>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSslConfiguration>
+#include <QTableView>
+#include <QTreeView>
 #include <QWebElement>
 #include <QWebFrame>
 
@@ -42,6 +49,7 @@ private slots:
     void refusedHostAskedWhenOpenedAgain();
     void privateBrowsing();
     void certificateDirectory();
+    void openedFromTheSettingsDialog();
 
 private:
     std::unique_ptr<LocalHttpServer> secure_;
@@ -377,6 +385,74 @@ void CertificateQuestionTest::certificateDirectory()
     window_->reloadCertificates();
     QVERIFY(window_->certificateStore()->usesSystemCertificates());
     QVERIFY(QSslConfiguration::defaultConfiguration() == systemDefault_);
+}
+
+// The settings dialog's Security tab opens both dialogs above it and its folder button the
+// directory chooser; when it closes, the certificate directory is installed again.
+void CertificateQuestionTest::openedFromTheSettingsDialog()
+{
+    openWindow();
+    TrustedHostsManager::instance()->add(TrustedHost(QStringLiteral("a.example")));
+    const QString directory
+        = TestEnvironment::current()->installDirectory() + QStringLiteral("/certificates");
+    QVERIFY(QDir().mkpath(directory));
+    QVERIFY(QFile::copy(certificates("testca.crt"), directory + QStringLiteral("/testca.crt")));
+    QVERIFY(window_->certificateStore()->usesSystemCertificates());
+
+    auto button = [](QWidget* dialog, const char* name) {
+        return dialog->findChild<QPushButton*>(QLatin1String(name));
+    };
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(window_->settingsDialog() && window_->settingsDialog()->isVisible());
+        SettingsDialog* settings = window_->settingsDialog();
+
+        QTimer::singleShot(0, this, [&] {
+            TrustedHostsDialog* hosts = window_->trustedHostsDialog();
+            QTRY_VERIFY(hosts->isVisible());
+            QVERIFY(hosts->graphicsProxyWidget()->zValue()
+                    > settings->graphicsProxyWidget()->zValue());
+            auto* table = hosts->findChild<QTableView*>(QStringLiteral("tableView"));
+            QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("a.example"));
+            tap(button(hosts, "landCloseButton"));
+        });
+        button(settings, "trustedHostsButton")->click();
+        QVERIFY(!window_->trustedHostsDialog()->isVisible());
+
+        QTimer::singleShot(0, this, [&] {
+            CertificatesDialog* certificates = window_->certificatesDialog();
+            QTRY_VERIFY(certificates->isVisible());
+            auto* tree = certificates->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QCOMPARE(tree->model()->index(0, 1).data().toString(),
+                     QStringLiteral("Lumora Test CA"));
+            tap(button(certificates, "landCloseButton"));
+        });
+        button(settings, "certificatesButton")->click();
+
+        QTimer::singleShot(0, this, [&] {
+            SelectDirDialog* chooser = nullptr;
+            QTRY_VERIFY((chooser = [] {
+                for (QWidget* widget : QApplication::allWidgets()) {
+                    if (auto* dialog = qobject_cast<SelectDirDialog*>(widget)) {
+                        if (dialog->isVisible())
+                            return dialog;
+                    }
+                }
+                return static_cast<SelectDirDialog*>(nullptr);
+            }()));
+            tap(button(chooser, "pushButtonFS"));
+            tap(button(chooser, "pushButtonOK"));
+        });
+        button(settings, "changeButton")->click();
+        QCOMPARE(settings->findChild<QLineEdit*>(QStringLiteral("downloadDir"))->text(),
+                 QDir::rootPath());
+        static_cast<QDialog*>(settings)->reject();
+    });
+    window_->settingsButtonPushed();
+    QVERIFY(!window_->certificateStore()->usesSystemCertificates());
+    QCOMPARE(
+        QSslConfiguration::defaultConfiguration().caCertificates(),
+        QList<QSslCertificate> { CaCertificateStore::readCertificate(certificates("testca.crt")) });
+    window_->reloadCertificates();
 }
 
 LUMORA_TEST_MAIN(CertificateQuestionTest)
