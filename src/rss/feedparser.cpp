@@ -54,8 +54,11 @@ FeedParser::Result FeedParser::parse(const QByteArray& bytes, const QUrl& base, 
         = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1());
     if (codec) {
         qCDebug(lcRss) << "RssReader::parseRss(): QTextCodec found for name!";
-        xml.clear();
-        xml.addData(codec->toUnicode(bytes));
+        // The reader reads UTF-8 itself; decoding it first would only copy the document.
+        if (codec->mibEnum() != 106) {
+            xml.clear();
+            xml.addData(codec->toUnicode(bytes));
+        }
     } else {
         qCDebug(lcRss) << "RssReader::parseRss(): QTextCodec not found!";
     }
