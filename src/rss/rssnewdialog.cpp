@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -29,6 +30,9 @@ RssNewDialog::RssNewDialog(const QUrl& address, RssReader* reader, bool articles
         QStringLiteral("QLabel { color: #ffffff; background-color: #ef7d1a; border-radius: 10px; "
                        "padding: 8px 14px; font-weight: bold; }"));
     title_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Beside the buttons it may be cut rather than widen the dialog past a portrait screen: the
+    // scene turns before the dialog moves the title above them.
+    title_->setMinimumWidth(60);
 
     refreshButton_ = makeButton(QStringLiteral("refreshButton"), ":/buttons/data/png/reload.png",
                                 tr("Refresh"));
@@ -96,20 +100,35 @@ void RssNewDialog::subscribe(const QUrl& address)
 {
     if (!reader_ || address.isEmpty() || !address.isValid())
         return;
-    if (reader_->isSubscribed(address) || reader_->folderModel()->folderOf(address) >= 0)
-        return;
-    reader_->addFeed(address);
+    if (!reader_->isSubscribed(address) && reader_->folderModel()->folderOf(address) < 0)
+        reader_->addFeed(address);
+    // The feed just opened is what the user wants to see.
+    const QModelIndex folder
+        = reader_->folderModel()->index(reader_->folderModel()->folderOf(address), 0);
+    if (folder.isValid()) {
+        tree_->setCurrentIndex(folder);
+        tree_->expand(folder);
+        tree_->scrollTo(folder, QAbstractItemView::PositionAtTop);
+        deleteButton_->setEnabled(true);
+    }
 }
 
 int RssNewDialog::exec(bool portraitMode)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The whole screen: in the scene, the scene's rectangle, whatever the desktop's size.
+    const QGraphicsProxyWidget* proxy = graphicsProxyWidget();
+    if (proxy && proxy->scene()) {
+        resize(proxy->scene()->sceneRect().size().toSize());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->geometry().size();
         resize(portraitMode ? size.transposed() : size);
     }
     move(0, 0);
     rotate(portraitMode ? 0 : 1);
-    deleteButton_->setEnabled(false);
+    // As a tap leaves it: an open folder of a feed is chosen for Delete.
+    const QModelIndex current = tree_->currentIndex();
+    deleteButton_->setEnabled(current.data(RssFolderListModel::FeedRole).isValid()
+                              && tree_->isExpanded(current));
     return QDialog::exec();
 }
 

@@ -21,7 +21,7 @@ public:
     // With articles false, address is a feed page just found, and is subscribed.
     RssNewDialog(const QUrl& address, RssReader* reader, bool articles, QWidget* parent = nullptr);
 
-    // Subscribes address unless a folder shows its feed already.
+    // Subscribes address unless a folder shows its feed already, and shows that folder open.
     void subscribe(const QUrl& address);
 
     RssFeedSweepTree* tree() const { return tree_; }

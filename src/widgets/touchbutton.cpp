@@ -1,9 +1,35 @@
 #include "widgets/touchbutton.h"
 
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+namespace {
+QFont captionFont(const QFont& font)
+{
+    QFont small = font;
+    small.setPointSizeF(qMax(7.0, small.pointSizeF() * 0.6));
+    return small;
+}
+} // namespace
+
 TouchButton::TouchButton(QWidget* parent) : QPushButton(parent) { }
+
+QSize TouchButton::sizeHint() const
+{
+    if (text().isEmpty())
+        return QPushButton::sizeHint();
+    const QFontMetrics metrics(captionFont(font()));
+    // The painted area is inset by 4 on each side, within the style's frame.
+    const int inset = 2 * 4 + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    return QSize(qMax(iconSize().width(), metrics.horizontalAdvance(text())) + inset,
+                 iconSize().height() + metrics.height() + inset);
+}
+
+QSize TouchButton::minimumSizeHint() const
+{
+    return text().isEmpty() ? QPushButton::minimumSizeHint() : sizeHint();
+}
 
 void TouchButton::paintEvent(QPaintEvent*)
 {
@@ -22,8 +48,7 @@ void TouchButton::paintEvent(QPaintEvent*)
         icon.paint(&painter, area, Qt::AlignCenter, mode);
         return;
     }
-    QFont small = font();
-    small.setPointSizeF(qMax(7.0, small.pointSizeF() * 0.6));
+    const QFont small = captionFont(font());
     painter.setFont(small);
     const QFontMetrics metrics(small);
     const int textHeight = metrics.height();

@@ -10,6 +10,10 @@ class TouchButton : public QPushButton {
 public:
     explicit TouchButton(QWidget* parent = nullptr);
 
+    // With a caption: the icon above the caption's small print, not beside it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -174,6 +174,9 @@ private slots:
                     QTRY_COMPARE(model->articleCount(model->folderOf(feed)), 3);
                     QCOMPARE(folderIndex(dialog, feed).data().toString(),
                              QStringLiteral("Local news (3)"));
+                    // Shown open, however it was left.
+                    QVERIFY(dialog->tree()->isExpanded(folderIndex(dialog, feed)));
+                    dialog->tree()->collapse(folderIndex(dialog, feed));
                     QCOMPARE(model->folderCount(), 2);
                     QCOMPARE(storedRows(feed), 1);
                     QTRY_COMPARE(window->activeView()->url(), page);
@@ -271,6 +274,32 @@ private slots:
         QCOMPARE(server_.requestsFor("/article2.html").size(), 1);
     }
 
+    // The dialog fills the screen in either orientation, also when it turns while open.
+    void turnsWithTheScreen()
+    {
+        auto window = open();
+        window->rotate(0);
+        bool ran = false;
+        whileDialogRuns(
+            *window,
+            [&](RssNewDialog* dialog) {
+                QRectF scene = window->scene()->sceneRect();
+                QGraphicsProxyWidget* proxy = dialog->graphicsProxyWidget();
+                for (int turn = 0; turn < 2; ++turn) {
+                    QTRY_COMPARE(proxy->geometry(), scene);
+                    const QPointF back
+                        = scenePoint(dialog->backButton(), dialog->backButton()->rect().topRight());
+                    QVERIFY2(scene.contains(back), qPrintable(QString::number(back.x())));
+                    QVERIFY(dialog->tree()->width() < scene.width());
+                    window->rotate(1);
+                    scene = window->scene()->sceneRect();
+                }
+            },
+            &ran);
+        window->rssButtonPushed();
+        QVERIFY(ran);
+    }
+
     // Add subscribes the address the user types; Delete unsubscribes the chosen feed.
     void addAndDelete()
     {
@@ -288,6 +317,13 @@ private slots:
                 QTRY_COMPARE(model->articleCount(model->folderOf(feed)), 3);
                 QCOMPARE(storedRows(feed), 1);
 
+                // The new feed's folder is shown open and chosen; a tap closes it, another
+                // opens and chooses it again.
+                QVERIFY(dialog->tree()->isExpanded(folderIndex(dialog, feed)));
+                QVERIFY(dialog->deleteButton()->isEnabled());
+                SceneTap::tap(window->view(), rowPoint(dialog, folderIndex(dialog, feed)));
+                QTRY_VERIFY(!dialog->tree()->isExpanded(folderIndex(dialog, feed)));
+                QVERIFY(!dialog->deleteButton()->isEnabled());
                 SceneTap::tap(window->view(), rowPoint(dialog, folderIndex(dialog, feed)));
                 QTRY_VERIFY(dialog->deleteButton()->isEnabled());
                 tapWidget(*window, dialog->deleteButton());
