@@ -459,7 +459,8 @@ void TreeModel::increasePriority(const QModelIndex& index)
     if (item->priority == -1)
         return;
     ++item->priority;
-    bubbleUp(item, false);
+    // Folders never pass bookmarks, whether a bookmark in them or the folder itself was used.
+    bubbleUp(item, item->isFolder);
     BookmarkItem* folder = item->parent;
     if (folder && folder != rootItem_ && folder->isFolder) {
         ++folder->priority;

@@ -329,6 +329,8 @@ void TreeModelTest::opening_data()
                                              << "Help page*,A";
     QTest::newRow("its folder moves among folders only") << "b:A p:A f:F1 f:F2 c:F2/c c:F2/d p:d"
                                                          << "Help page*,A,F2(d,c),F1()";
+    QTest::newRow("a folder used itself moves among folders only") << "b:A f:F1 f:F2 p:F2"
+                                                                   << "Help page*,A,F2(),F1()";
 }
 
 void TreeModelTest::opening()
