@@ -271,11 +271,16 @@ bool CookieStorage::readCookies(QDataStream& stream, QList<QNetworkCookie>& cook
             break;
         }
         const QList<QNetworkCookie> parsed = QNetworkCookie::parseCookies(raw);
-        if (parsed.isEmpty() && !raw.isEmpty()) {
+        // One cookie a line is what this version writes; a line that gave none would be lost
+        // at the next save, so the file counts as damaged and is kept aside.
+        int lines = 0;
+        for (const QByteArray& line : raw.split('\n'))
+            lines += line.trimmed().isEmpty() ? 0 : 1;
+        if (parsed.size() < lines) {
             // The raw text is the cookie's value: never logged.
             qCDebug(lcCookies) << "CookieJar: Unable to parse saved cookie:" << raw.size()
                                << "bytes";
-            continue;
+            whole = false;
         }
         cookies += parsed;
     }

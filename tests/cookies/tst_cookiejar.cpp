@@ -355,6 +355,10 @@ void TestCookieJar::unreadableFileIsSetAsideBeforeItIsReplaced_data()
     QTest::newRow("a polygon instead of the list")
         << TestFiles::fixture(QStringLiteral("cookies/polygon-variant.ini"));
     QTest::newRow("a plain string") << QByteArray("[General]\ncookies=persist=p1\n");
+    // "abc" is no cookie to QNetworkCookie: it was dropped, and the file replaced without it.
+    QTest::newRow("an entry that is no cookie")
+        << QByteArray("[General]\ncookies=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<"
+                      "QNetworkCookie>\\0\\0\\0\\0\\x17\\0\\0\\0\\x1\\0\\0\\0\\3abc)\n");
     QTest::newRow("more after the list")
         << QByteArray("[General]\ncookies=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x16QList<"
                       "QNetworkCookie>\\0\\0\\0\\0\\x17\\0\\0\\0\\0\\0)\n");
