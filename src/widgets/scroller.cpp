@@ -38,12 +38,15 @@ Scroller::Scroller(QAbstractItemView* view, QObject* parent)
     scrollBar_->setAutoFillBackground(true);
     connect(timer_, &QTimer::timeout, this, &Scroller::timeoutCallback);
     view_->setFocus(Qt::OtherFocusReason);
-    view_->viewport()->installEventFilter(this);
+    viewport_ = view_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 bool Scroller::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != view_->viewport())
+    // Compared with the pointer kept: the viewport's last events come while the view is
+    // being destroyed, when it can no longer be asked for its viewport.
+    if (watched != viewport_)
         return false;
     // The sweep reads only the scroll value and the current row, and the view sets the current
     // row on the press, well before the release: so the sweep may see each event before the view.

@@ -48,6 +48,7 @@ private:
     void setMargins(int top, int bottom);
 
     QAbstractItemView* view_;
+    QObject* viewport_ = nullptr;
     QPointer<QScrollBar> scrollBar_;
     QTimer* timer_;
     std::function<qint64()> clock_;
