@@ -100,7 +100,8 @@ public:
                 return (log.contains("resizeWebViewToFrame") && log.contains("runBrowser: ready"))
                     || process.state() != QProcess::Running;
             },
-            30000);
+            // A long history under the sanitizers on a busy machine takes a while.
+            120000);
         return loaded && process.state() == QProcess::Running;
     }
 
