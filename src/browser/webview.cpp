@@ -5,7 +5,6 @@
 #include "browser/browserlog.h"
 #include "browser/thumbnail.h"
 #include "browser/webpage.h"
-#include "passwords/passwordmanager.h"
 #include "security/trustedhostsmanager.h"
 
 #include <QAction>
@@ -26,8 +25,6 @@
 #include <QWebFrame>
 #include <QWebHistory>
 #include <QWebHitTestResult>
-
-#include <functional>
 
 Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser")
 
@@ -274,16 +271,6 @@ void WebView::pageLoadFinished()
     setWindowTitle(page()->currentFrame()->title().left(50));
     refreshThumbnail();
     buttonState_ = ReloadState;
-    // Saved logins go into the page and each of its frames.
-    if (auto* manager = qobject_cast<PasswordManager*>(page()->networkAccessManager())) {
-        const std::function<void(QWebFrame*)> complete = [&](QWebFrame* frame) {
-            manager->completeLogin(frame);
-            const QList<QWebFrame*> children = frame->childFrames();
-            for (QWebFrame* child : children)
-                complete(child);
-        };
-        complete(page()->currentFrame());
-    }
     const QUrl current = url();
     if (current.toString().contains(QLatin1Char('#')))
         scrollToAnchor(current.fragment(QUrl::FullyDecoded));

@@ -1,11 +1,12 @@
 #include "passwords/authenticationmodel.h"
 
 #include "passwords/loginstore.h"
-#include "passwords/passwordslog.h"
 #include "passwords/sitekey.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPasswords)
 
 AuthenticationModel::AuthenticationModel(QObject* parent)
     : LoginTableModel(LoginStore::savedLoginsFile(), { tr("Site"), tr("Username"), tr("Password") },

@@ -2,13 +2,14 @@
 
 #include "app/paths.h"
 #include "passwords/crypto.h"
-#include "passwords/passwordslog.h"
 #include "settings/rawinifile.h"
 
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPasswords)
 
 static const QString authenticationGroup = QStringLiteral("Authentication");
 
@@ -38,9 +39,6 @@ std::unique_ptr<QSettings> LoginStore::openForWriting(const QString& fileName)
     std::unique_ptr<QSettings> settings = open(fileName);
     if (!settings)
         return nullptr;
-    // A file not made yet has nothing to lose.
-    if (!QFile::exists(fileName))
-        return settings;
     // QSettings rewrites the whole file from what it read: where that would not give back every
     // line and value, a change would lose records that are not ours to drop. (Its status() is
     // no help: a second QSettings on an unchanged file reuses the first one's reading.)
@@ -124,95 +122,6 @@ bool LoginStore::isHttpAuthenticationGroup(QSettings& settings, const QString& g
     const QStringList keys = settings.allKeys();
     settings.endGroup();
     return keys.contains(QStringLiteral("username")) && keys.contains(QStringLiteral("password"));
-}
-
-bool LoginStore::findRecord(const QString& fileName, const QString& group, bool httpAuthentication,
-                            Record* record)
-{
-    if (!isSiteGroup(group))
-        return false;
-    const std::unique_ptr<QSettings> settings = open(fileName);
-    if (!settings)
-        return false;
-    settings->beginGroup(authenticationGroup);
-    if (!settings->childGroups().contains(group))
-        return false;
-    settings->beginGroup(group);
-    if (!httpAuthentication && settings->allKeys().size() < 2)
-        return false;
-    *record = readRecord(*settings, httpAuthentication);
-    return true;
-}
-
-bool LoginStore::hasSite(const QString& fileName, const QString& group)
-{
-    if (!isSiteGroup(group))
-        return false;
-    const std::unique_ptr<QSettings> settings = open(fileName);
-    if (!settings)
-        return false;
-    settings->beginGroup(authenticationGroup);
-    return settings->childGroups().contains(group);
-}
-
-// Writes values (key, text) as tokens into group of fileName, after removing what the group
-// held when replace is set.
-static bool writeTokens(const QString& fileName, const QString& group,
-                        const QVector<QPair<QString, QString>>& values, bool replace)
-{
-    if (!LoginStore::isSiteGroup(group))
-        return false;
-    Crypto crypto;
-    QVector<QPair<QString, QString>> tokens;
-    for (const auto& value : values) {
-        const QString token = crypto.encrypt(value.second);
-        if (token.isEmpty() || value.first.isEmpty()) {
-            qCDebug(lcPasswords) << "LoginStore: a value cannot be kept (too long), nothing saved";
-            return false;
-        }
-        tokens.append({ value.first, token });
-    }
-    const std::unique_ptr<QSettings> settings = LoginStore::openForWriting(fileName);
-    if (!settings)
-        return false;
-    settings->beginGroup(authenticationGroup);
-    settings->beginGroup(group);
-    if (replace)
-        settings->remove(QString());
-    for (const auto& token : qAsConst(tokens))
-        settings->setValue(token.first, token.second);
-    settings->endGroup();
-    settings->endGroup();
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        qCWarning(lcPasswords) << "LoginStore: cannot write" << fileName;
-        return false;
-    }
-    return true;
-}
-
-bool LoginStore::saveFormLogin(const QString& group, const QString& userField, const QString& user,
-                               const QString& passwordField, const QString& password)
-{
-    if (userField == passwordField)
-        return false;
-    return writeTokens(
-        savedLoginsFile(), group,
-        { { userField, QLatin1Char('1') + user }, { passwordField, QLatin1Char('2') + password } },
-        true);
-}
-
-bool LoginStore::saveHttpAuthentication(const QString& group, const QString& user,
-                                        const QString& password)
-{
-    return writeTokens(
-        savedLoginsFile(), group,
-        { { QStringLiteral("username"), user }, { QStringLiteral("password"), password } }, true);
-}
-
-bool LoginStore::saveException(const QString& group, const QString& userField, const QString& user)
-{
-    return writeTokens(exceptionsFile(), group, { { userField, QLatin1Char('1') + user } }, false);
 }
 
 bool LoginStore::removeSite(const QString& fileName, const QString& group)

@@ -49,28 +49,6 @@ public:
     // filed under the site key as computed, which always has upper-case escapes.
     static bool isHttpAuthenticationGroup(QSettings& settings, const QString& group);
 
-    // The record filed under group in fileName; false when there is none (a form login needs
-    // two values). The record says whether its values could be read.
-    static bool findRecord(const QString& fileName, const QString& group, bool httpAuthentication,
-                           Record* record);
-    // Whether fileName has a group for the site.
-    static bool hasSite(const QString& fileName, const QString& group);
-
-    // Files a form login under group (a lower-cased site key) of the saved-logins file: the
-    // user name as a token of "1" and the name, the password as one of "2" and the password,
-    // each under its field's name. It replaces whatever the site had: left beside it, an older
-    // login with other field names could sort first and be the one read. False when nothing
-    // was written (a value too long for a token, a file that cannot be rewritten whole).
-    static bool saveFormLogin(const QString& group, const QString& userField, const QString& user,
-                              const QString& passwordField, const QString& password);
-    // Files HTTP credentials under group (the site key as computed): "username" and "password"
-    // tokens without role prefix.
-    static bool saveHttpAuthentication(const QString& group, const QString& user,
-                                       const QString& password);
-    // Files the site among the never-save exceptions: the user name as a token of "1" and the
-    // name under the user-name field's name.
-    static bool saveException(const QString& group, const QString& userField, const QString& user);
-
     // Removes the group of a site (its whole record) from fileName, and nothing else. False
     // when the file was left as it is (see openForWriting).
     static bool removeSite(const QString& fileName, const QString& group);

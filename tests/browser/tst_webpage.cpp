@@ -4,8 +4,8 @@
 #include "browser/webpage.h"
 #include "browsertest.h"
 #include "localhttpserver.h"
-#include "passwords/passwordmanager.h"
 #include "stubviewhost.h"
+#include "passwords/passwordmanager.h"
 
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -57,8 +57,7 @@ private slots:
         WebView view(nullptr, nullptr, &host);
         QSignalSpy finished(&view, &QGraphicsWebView::loadFinished);
         // A page without an address of its own sends no Referer: the link's target is handed over.
-        view.setHtml(QStringLiteral("<html><body><form><input name='linkpage'></form>"
-                                    "<a id='go' href='%1'>login</a></body></html>")
+        view.setHtml(QStringLiteral("<html><body><a id='go' href='%1'>login</a></body></html>")
                          .arg(server_.url(QStringLiteral("/login")).toString()));
         QTRY_VERIFY(!finished.isEmpty());
         int calls = manager->formCount();
@@ -68,8 +67,7 @@ private slots:
         QTRY_VERIFY(!view.isLoadStarted());
         QCOMPARE(manager->formCount(), calls + 1);
         QCOMPARE(manager->lastFormUrl(), server_.url(QStringLiteral("/login")));
-        QCOMPARE(manager->formsOf(manager->lastFormUrl()).value(0).value(0).name,
-                 QStringLiteral("linkpage"));
+        QVERIFY(manager->lastFormHtml().contains(QLatin1String("id=\"go\"")));
 
         // A form on a served page: the referring address and the page holding the form.
         calls = manager->formCount();
@@ -79,8 +77,7 @@ private slots:
         QTRY_VERIFY(!view.isLoadStarted());
         QCOMPARE(manager->formCount(), calls + 1);
         QCOMPARE(manager->lastFormUrl(), server_.url(QStringLiteral("/login")));
-        QCOMPARE(manager->formsOf(manager->lastFormUrl()).value(0).value(0).name,
-                 QStringLiteral("user"));
+        QVERIFY(manager->lastFormHtml().contains(QLatin1String("id=\"f\"")));
         QCOMPARE(server_.requestsFor("/submit").value(0).method, QByteArray("POST"));
 
         // Going back and reloading are no submissions.
