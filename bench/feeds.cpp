@@ -118,19 +118,6 @@ int main(int argc, char** argv)
     const double large = parseMs(5000, runs);
     std::printf("  ratio 5,000 / 500: %.1f (near-linear is about 10)\n", large / small);
 
-    // What the window pays at start: the database opened and its rows read, nothing fetched.
-    QNetworkAccessManager idle;
-    for (const int stored : { 0, 50 }) {
-        QFile::remove(QStringLiteral(".feeddb"));
-        {
-            FeedStore store;
-            for (int f = 0; f < stored; ++f)
-                store.insert(QUrl(QStringLiteral("http://news.example/feed%1.xml").arg(f)));
-        }
-        const double made = medianMs(runs, [&] { RssReader reader(&idle); });
-        std::printf("Reader made at start over %2d stored feeds: %.2f ms\n", stored, made);
-    }
-
     LocalHttpServer server;
     server.start();
     for (int f = 0; f < 50; ++f)

@@ -451,9 +451,8 @@ bool BookmarkStore::demoteHomePage(const BookmarkItem* formerHome)
 void BookmarkStore::prepareDelete(const BookmarkItem* item, QSqlQuery& query)
 {
     qCDebug(lcBookmarks) << "prepareDelete called";
-    // Bookmarks only: a folder row of a file may carry an address too.
     query.prepare(QStringLiteral("DELETE FROM bookmarks WHERE                    name = :name "
-                                 "AND                    location = :location AND isfolder = 0;"));
+                                 "AND                    location = :location;"));
     query.bindValue(QStringLiteral(":name"), item->name);
     query.bindValue(QStringLiteral(":location"), item->location);
 }

@@ -281,9 +281,7 @@ void TreeModel::updateItem(const QModelIndex& index, const QList<QVariant>& valu
         return;
     BookmarkItem* item = itemFromIndex(index);
     const QString name = values.value(0).toString();
-    // A folder has no address: given one, its row would be taken for a bookmark's twin and
-    // deleted with it.
-    const QString location = item->isFolder ? QString() : values.value(1).toString();
+    const QString location = values.value(1).toString();
     if (!isStorable(name, location, item->isFolder))
         return;
     BookmarkItem* folder = item->parent != rootItem_ ? item->parent : nullptr;

@@ -123,9 +123,8 @@ void RssReader::requestFinished()
     const int row = feeds_->rowOfRequest(done.id);
     if (row >= 0) {
         if (error) {
-            qCDebug(lcRss).noquote()
-                << "RssReader::requestFinished(): Error in request! connId ==" << done.id
-                << reply->url().toString() << reply->errorString();
+            qCDebug(lcRss) << "RssReader::requestFinished(): Error in request! connId ==" << done.id
+                           << reply->errorString();
             if (attempts_.value(done.id) < maxAttempts)
                 request(row, done.id);
             else

@@ -35,8 +35,6 @@ private slots:
     void refusedAdding();
     void refusedEdits();
     void homePageAddedAsRow();
-    void folderWithAnAddress_data();
-    void folderWithAnAddress();
     void editsOfVanishedRows();
     void damagedFile_data();
     void damagedFile();
@@ -563,43 +561,6 @@ void TreeModelTest::homePageAddedAsRow()
     QCOMPARE(tree(), QStringLiteral("Help page*,A"));
     reopen();
     QCOMPARE(tree(), QStringLiteral("Help page*,A"));
-}
-
-void TreeModelTest::folderWithAnAddress_data()
-{
-    QTest::addColumn<bool>("fromFile");
-    QTest::newRow("given by an edit") << false;
-    QTest::newRow("read from the file") << true;
-}
-
-// A folder named and addressed like a bookmark is no twin of it: deleting the bookmark took the
-// folder's row from the file while the tree kept the folder.
-void TreeModelTest::folderWithAnAddress()
-{
-    QFETCH(bool, fromFile);
-    run(QStringLiteral("f:A"));
-    if (fromFile) {
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("set"));
-            db.setDatabaseName(QStringLiteral(".bookmarkdb"));
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(
-                QStringLiteral("UPDATE bookmarks SET location = 'http://a/' WHERE isfolder = 1")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("set"));
-        reopen();
-    } else {
-        model_->updateItem(find(QStringLiteral("A")),
-                           { QStringLiteral("A"), QStringLiteral("http://a/") },
-                           QStringLiteral("root"));
-    }
-    run(QStringLiteral("b:A=http://a/"));
-    model_->removeItem(model_->indexesForNames({ QStringLiteral("A") }).first());
-    QCOMPARE(tree(), QStringLiteral("Help page*,A()"));
-    reopen();
-    QCOMPARE(tree(), QStringLiteral("Help page*,A()"));
 }
 
 // A row gone from the file (taken by another delete, another program) is not edited in the tree

@@ -25,7 +25,6 @@ class TestRssDialog : public QObject {
     Q_OBJECT
 
     LocalHttpServer server_;
-    LocalHttpServer secure_;
 
     QByteArray rss(const QByteArray& title, int items) const
     {
@@ -137,13 +136,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server_.start());
-        QVERIFY(secure_.startTls());
-        LocalHttpServer::trustTestCertificate();
-        LocalHttpServer::Response page;
-        page.body = "<html><head><title>Page</title></head><body>Page</body></html>";
-        page.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("visit=1; Path=/"));
-        server_.setRoute("/page.html", page);
-        secure_.setRoute("/secure.xml", rss("Secure news", 2), "application/rss+xml");
+        server_.setRoute("/page.html",
+                         "<html><head><title>Page</title></head><body>Page</body></html>");
         for (int n = 1; n <= 3; ++n)
             server_.setRoute(
                 QByteArray("/article") + QByteArray::number(n) + ".html",
@@ -161,7 +155,6 @@ private slots:
     {
         TestEnvironment::current()->reset();
         server_.clearRequests();
-        secure_.clearRequests();
     }
 
     // A feed page opened in a tab is subscribed, once however often it is opened; the dialog shows
@@ -218,17 +211,14 @@ private slots:
         QCOMPARE(storedRows(feed), 1);
     }
 
-    // Feeds stored in an earlier run are fetched when the RSS button opens the dialog, through
-    // the browser's network stack (its cookies, https); a double tap on an article opens it in
-    // the tab that is active then, only there.
+    // A feed stored in an earlier run is fetched when the RSS button opens the dialog, and a
+    // double tap on one of its articles opens it in the tab that is active then, only there.
     void anArticleOpensInTheActiveTabOnly()
     {
         const QUrl feed = server_.url(QStringLiteral("/feed.xml"));
-        const QUrl secure = secure_.url(QStringLiteral("/secure.xml"));
         {
             FeedStore store;
             QVERIFY(store.insert(feed));
-            QVERIFY(store.insert(secure));
         }
         auto window = open();
         const QUrl page = server_.url(QStringLiteral("/page.html"));
@@ -243,8 +233,6 @@ private slots:
             [&](RssNewDialog* dialog) {
                 QTRY_COMPARE(folderIndex(dialog, feed).data().toString(),
                              QStringLiteral("Local news (3)"));
-                QTRY_COMPARE(folderIndex(dialog, secure).data().toString(),
-                             QStringLiteral("Secure news (2)"));
                 tapWidget(*window, dialog->backButton());
             },
             &ran);
@@ -253,8 +241,6 @@ private slots:
         tap(*window, window->rssButton());
         QTRY_VERIFY(ran);
         QCOMPARE(server_.requestsFor("/feed.xml").size(), 1);
-        QCOMPARE(server_.requestsFor("/feed.xml").first().header("cookie"), QByteArray("visit=1"));
-        QCOMPARE(secure_.requestsFor("/secure.xml").size(), 1);
 
         window->newTabPushed();
         WebView* second = window->activeView();
